@@ -1,0 +1,9 @@
+#include "frame/framevars.h"
+
+QString GV_AppName;
+QString GV_LogsFolder;
+std::int32_t GV_FatherPID = 0;
+
+std::atomic<bool> GV_IsMasterPipeConnected{false};
+std::atomic<bool> AppClosing{false};
+std::atomic<bool> LanguageChanged{true};

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: a normal build, then a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Any failure or sanitizer report fails the run.
+#   scripts/test.sh            normal and asan (what CI runs)
+#   scripts/test.sh tsan       ThreadSanitizer build of the same suite
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+modes=("$@")
+[ ${#modes[@]} -gt 0 ] || modes=(normal asan)
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+for mode in "${modes[@]}"; do
+  case "$mode" in
+    normal) san="";                 extra=(-DCORVANE_BUILD_BENCH=ON) ;;
+    asan)   san="address;undefined"; extra=(-DCORVANE_BUILD_BENCH=OFF) ;;
+    tsan)   san="thread";           extra=(-DCORVANE_BUILD_BENCH=OFF) ;;
+    *) echo "unknown mode: $mode" >&2; exit 2 ;;
+  esac
+  echo "=== $mode build"
+  cmake -S . -B "build/$mode" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE="$san" "${extra[@]}"
+  cmake --build "build/$mode" -j"$jobs"
+  echo "=== $mode tests"
+  ctest --test-dir "build/$mode" --output-on-failure -j"$jobs" --timeout 300
+done
