@@ -1,0 +1,133 @@
+#pragma once
+// Local pipes: a stream socket in the abstract Unix namespace named exactly as the pipe.
+//
+// PipeClient connects to one server; PipeServer serves any number of clients, each known by an
+// integer connection id (from 1, never reused by one server). Text travels as UTF-8. With a
+// line end set (CR LF by default) every sent text is followed by it, and received bytes are
+// buffered until LF, one CR before it dropped, and decoded per whole line, so a character split
+// across two reads survives; each line arrives as one dataIn with eol true. With an empty line
+// end, texts go out as they are and every arrival is handed on as it came (eol false), still
+// without splitting a character.
+//
+// Both objects belong to the thread that created them (the main thread in the programs) and raise
+// every signal there. Writes never raise SIGPIPE: a write to a closed peer fails and says so.
+// A peer whose credentials (pid, uid) cannot be read is refused: the client's serverProcessId()
+// is then empty, and the server drops such a connection before clientConnected.
+
+#include "platform/ipc/peercred.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class LineFramer;
+
+class PipeClient : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PipeClient(QObject *parent = nullptr);
+    ~PipeClient() override;
+
+    void setPipeName(const QString &name) { m_pipeName = name; }
+    QString pipeName() const { return m_pipeName; }
+    void setEol(const QString &eol);
+    QString eol() const { return m_eol; }
+
+    // Connects, waiting at most two seconds. On success connected() has been emitted (and its
+    // direct slots have run) before this returns; the result is whether the connection is still
+    // open after them. An open connection is closed first.
+    bool connectToServer(QString *error = nullptr);
+    void disconnectFromServer();
+    bool isConnected() const;
+
+    // Writes text + line end. False, with the reason, when not connected or the write failed.
+    bool sendLine(const QString &text, QString *error = nullptr);
+    // Writes bytes as they are.
+    bool write(const QByteArray &bytes, QString *error = nullptr);
+
+    // The server process of the current connection; empty when not connected or unreadable.
+    std::optional<qint64> serverProcessId() const;
+    std::optional<PeerCredentials> serverCredentials() const { return m_server; }
+
+    // Bytes received but not yet handed on (part of a line).
+    qsizetype bufferedBytes() const;
+
+Q_SIGNALS:
+    void connected();
+    void dataIn(const QString &text, bool eol);
+    void disconnected();
+
+private:
+    void readAvailable();
+    void onSocketDisconnected();
+
+    QLocalSocket m_socket;
+    QString m_pipeName;
+    QString m_eol;
+    std::unique_ptr<LineFramer> m_framer;
+    std::optional<PeerCredentials> m_server;
+    bool m_open = false;
+};
+
+class PipeServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PipeServer(QObject *parent = nullptr);
+    ~PipeServer() override;
+
+    // Applies to connections made afterwards.
+    void setEol(const QString &eol) { m_eol = eol; }
+    QString eol() const { return m_eol; }
+
+    bool listen(const QString &name, QString *error = nullptr);
+    // Stops listening; open connections stay.
+    void close();
+    bool isListening() const;
+    QString pipeName() const;
+
+    int connectionCount() const { return int(m_clients.size()); }
+    QList<int> connectionIds() const;
+    bool hasConnection(int id) const { return m_clients.contains(id); }
+    std::optional<PeerCredentials> clientCredentials(int id) const;
+    std::optional<qint64> clientProcessId(int id) const;
+    std::optional<uint> clientUserId(int id) const;
+    // The connection's socket, for what the object does not cover (queue sizes in tests).
+    std::optional<qintptr> socketDescriptor(int id) const;
+
+    bool sendLine(int id, const QString &text, QString *error = nullptr);
+    bool write(int id, const QByteArray &bytes, QString *error = nullptr);
+    // Closes one connection; clientDisconnected follows from the event loop.
+    void disconnectClient(int id);
+    void disconnectAll();
+
+Q_SIGNALS:
+    void clientConnected(int id);
+    void dataIn(int id, const QString &text, bool eol);
+    void clientDisconnected(int id);
+    // A connection dropped before clientConnected, with the reason.
+    void clientRefused(const QString &reason);
+
+private:
+    struct Client;
+    void acceptPending();
+    void readAvailable(int id);
+    void dropClient(int id);
+
+    QLocalServer m_server;
+    QString m_eol;
+    QHash<int, std::shared_ptr<Client>> m_clients;
+    int m_nextId = 1;
+};
+
+} // namespace platform
