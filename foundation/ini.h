@@ -1,0 +1,26 @@
+#pragma once
+// Ini values and one-shot ini file access. The escapes keep "[", "]", "=" and enclosing double
+// quotes from breaking the ini syntax; the file routines read or write one value of a file on
+// disk in the usual profile format (see initext.h). Plain functions, any thread; nothing is
+// cached between calls and nothing is logged.
+
+#include <QString>
+
+// Escapes "[", "]" and "=" as "&#91;", "&#93;", "&#61;"; double quotes become "&#34;" only
+// when the text begins and ends with one. "&" itself is never escaped.
+QString IniEncodeValue(const QString &s);
+
+// Undoes the four escapes, also where they were typed literally.
+QString IniDecodeValue(const QString &s);
+
+// The value of section/ident in fileName (one pair of enclosing quotes removed), or defaultValue
+// when the file, section or key is missing; passed through IniDecodeValue when decode is set
+// (the default too). A file that exists but cannot be read gives an empty string.
+QString IniReadString(const QString &fileName, const QString &section, const QString &ident,
+                      const QString &defaultValue, bool decode);
+
+// Writes section/ident = value (IniEncodeValue(value) when encode is set) into fileName,
+// creating the file, section or key as needed and keeping every other line. The file is replaced
+// whole through a temporary file, so a failure leaves it as it was. True when written.
+bool IniWriteString(const QString &fileName, const QString &section, const QString &ident,
+                    const QString &value, bool encode);
