@@ -1,0 +1,5 @@
+#include "foundation/threadqueue.h"
+
+EThreadStackFinalized::EThreadStackFinalized()
+    : std::runtime_error("Stack is finalized")
+{}
