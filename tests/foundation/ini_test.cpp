@@ -1,0 +1,218 @@
+#include "foundation/ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EscapeCase
+{
+    const char *plain;
+    const char *encoded;
+};
+
+const EscapeCase kEscapes[] = {
+    {"", ""},
+    {"Hello", "Hello"},
+    {"a=b", "a&#61;b"},
+    {"[x]", "&#91;x&#93;"},
+    {"k[1]=v", "k&#91;1&#93;&#61;v"},
+    {"===", "&#61;&#61;&#61;"},
+    // Double quotes only when they enclose the text; then every one of them.
+    {"\"quoted\"", "&#34;quoted&#34;"},
+    {"\"a \"b\" c\"", "&#34;a &#34;b&#34; c&#34;"},
+    {"\"", "&#34;"},
+    {"say \"hi\"", "say \"hi\""},
+    {"\"open", "\"open"},
+    {"close\"", "close\""},
+    // Enclosing quotes around other escapes.
+    {"\"[\"", "&#34;&#91;&#34;"},
+    // "&" is never escaped.
+    {"a&b &amp;", "a&b &amp;"},
+    {"Grüße = ok", "Grüße &#61; ok"},
+};
+
+TEST(IniValues, EncodeAndDecodeFollowTheTable)
+{
+    for (const EscapeCase &c : kEscapes) {
+        const QString plain = QString::fromUtf8(c.plain);
+        const QString encoded = QString::fromUtf8(c.encoded);
+        EXPECT_EQ(IniEncodeValue(plain), encoded) << c.plain;
+        EXPECT_EQ(IniDecodeValue(encoded), plain) << c.encoded;
+    }
+}
+
+TEST(IniValues, DecodeTurnsLiteralEscapesIntoCharacters)
+{
+    EXPECT_EQ(IniDecodeValue(IniEncodeValue("typed &#61; by hand")), "typed = by hand");
+    EXPECT_EQ(IniDecodeValue("&#91;&#93;&#61;&#34;"), "[]=\"");
+    // A decoded character never forms a new escape with its neighbours.
+    EXPECT_EQ(IniDecodeValue("&#38;#61;"), "&#38;#61;");
+    EXPECT_EQ(IniDecodeValue("&&#35;61;"), "&&#35;61;");
+    EXPECT_EQ(IniDecodeValue("&#9"), "&#9");
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    void writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QByteArray readBytes(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IniFileTest, ReadsValuesIgnoringCaseAndBlanks)
+{
+    writeBytes("a.ini", "; comment\r\n"
+                        "orphan=before any section\r\n"
+                        "[Remote]\r\n"
+                        "  PID = 4242  \r\n"
+                        "pid=second\r\n"
+                        "quoted=\"  padded  \"\r\n"
+                        "single='x'\r\n"
+                        "lone=\"\r\n"
+                        "escaped=a&#61;b\r\n"
+                        "empty=\r\n"
+                        "[other]\r\n"
+                        "pid=1\r\n");
+    const QString file = path("a.ini");
+    EXPECT_EQ(IniReadString(file, "remote", "pid", "d", false), "4242");
+    EXPECT_EQ(IniReadString(file, "REMOTE", "Pid", "d", true), "4242");
+    EXPECT_EQ(IniReadString(file, "other", "pid", "d", true), "1");
+    EXPECT_EQ(IniReadString(file, "remote", "quoted", "d", false), "  padded  ");
+    EXPECT_EQ(IniReadString(file, "remote", "single", "d", false), "x");
+    EXPECT_EQ(IniReadString(file, "remote", "lone", "d", false), "\"");
+    EXPECT_EQ(IniReadString(file, "remote", "escaped", "d", false), "a&#61;b");
+    EXPECT_EQ(IniReadString(file, "remote", "escaped", "d", true), "a=b");
+    EXPECT_EQ(IniReadString(file, "remote", "empty", "d", true), "");
+    EXPECT_EQ(IniReadString(file, "remote", "orphan", "d", true), "d");
+    EXPECT_EQ(IniReadString(file, "remote", "missing", "d", true), "d");
+    EXPECT_EQ(IniReadString(file, "nosection", "pid", "d", true), "d");
+}
+
+TEST_F(IniFileTest, MissingFileGivesTheDefaultDecodedWhenAsked)
+{
+    const QString file = path("none.ini");
+    EXPECT_EQ(IniReadString(file, "s", "k", "x&#61;y", true), "x=y");
+    EXPECT_EQ(IniReadString(file, "s", "k", "x&#61;y", false), "x&#61;y");
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(IniFileTest, UnreadableFileGivesAnEmptyString)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("adir.ini"));
+    EXPECT_EQ(IniReadString(path("adir.ini"), "s", "k", "default", true), "");
+}
+
+TEST_F(IniFileTest, WriteCreatesTheFileAndReadsBack)
+{
+    const QString file = path("pid_viewer.ini");
+    ASSERT_TRUE(IniWriteString(file, "viewer", "pid", "1234", true));
+    EXPECT_EQ(readBytes("pid_viewer.ini"), "[viewer]\npid=1234\n");
+    EXPECT_EQ(IniReadString(file, "viewer", "pid", "", true), "1234");
+
+    ASSERT_TRUE(IniWriteString(file, "viewer", "note", "\"a=[b]\"", true));
+    EXPECT_EQ(IniReadString(file, "viewer", "note", "", true), "\"a=[b]\"");
+    EXPECT_EQ(IniReadString(file, "viewer", "note", "", false), "&#34;a&#61;&#91;b&#93;&#34;");
+}
+
+TEST_F(IniFileTest, WriteKeepsEveryOtherLine)
+{
+    const QByteArray before = "; kept comment\r\n"
+                              "[inbox]\r\n"
+                              "pid=10\r\n"
+                              "\r\n"
+                              "[remote]\r\n"
+                              "Pid = 77 \r\n"
+                              "other=keep me\r\n"
+                              "\r\n"
+                              "[tail]\r\n"
+                              "x=1\r\n";
+    writeBytes("p.ini", before);
+    const QString file = path("p.ini");
+
+    ASSERT_TRUE(IniWriteString(file, "REMOTE", "pid", "88", true));
+    EXPECT_EQ(readBytes("p.ini"), QByteArray(before).replace("Pid = 77 ", "pid=88"));
+
+    ASSERT_TRUE(IniWriteString(file, "inbox", "extra", "e", true));
+    ASSERT_TRUE(IniWriteString(file, "new", "k", "v", true));
+    EXPECT_EQ(readBytes("p.ini"), "; kept comment\r\n"
+                                  "[inbox]\r\n"
+                                  "pid=10\r\n"
+                                  "extra=e\r\n"
+                                  "\r\n"
+                                  "[remote]\r\n"
+                                  "pid=88\r\n"
+                                  "other=keep me\r\n"
+                                  "\r\n"
+                                  "[tail]\r\n"
+                                  "x=1\r\n"
+                                  "[new]\r\n"
+                                  "k=v\r\n");
+    EXPECT_EQ(IniReadString(file, "remote", "other", "", true), "keep me");
+}
+
+TEST_F(IniFileTest, WriteKeepsTheBytesOfALegacyCodePage)
+{
+    // "Müller" in Latin-1 is not valid UTF-8; a rewrite must not touch it.
+    const QByteArray before = "[user]\nname=M\xFCller\n";
+    writeBytes("l.ini", before);
+    ASSERT_TRUE(IniWriteString(path("l.ini"), "user", "pid", "5", true));
+    EXPECT_EQ(readBytes("l.ini"), QByteArray(before) + "pid=5\n");
+    EXPECT_EQ(IniReadString(path("l.ini"), "user", "name", "", true), QString::fromUtf8("Müller"));
+}
+
+TEST_F(IniFileTest, ReadsAFileWithAByteOrderMark)
+{
+    QByteArray utf16("\xFF\xFE", 2);
+    const QString text = QStringLiteral("[s]\r\nk=Grüße\r\n");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    writeBytes("u.ini", utf16);
+    EXPECT_EQ(IniReadString(path("u.ini"), "s", "k", "", true), QString::fromUtf8("Grüße"));
+    ASSERT_TRUE(IniWriteString(path("u.ini"), "s", "n", "1", true));
+    EXPECT_TRUE(readBytes("u.ini").startsWith(QByteArray("\xFF\xFE", 2)));
+    EXPECT_EQ(IniReadString(path("u.ini"), "s", "k", "", true), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(IniReadString(path("u.ini"), "s", "n", "", true), "1");
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesNothingBehind)
+{
+    // The folder does not exist.
+    EXPECT_FALSE(IniWriteString(path("nofolder/x.ini"), "s", "k", "v", true));
+    EXPECT_FALSE(QFile::exists(path("nofolder/x.ini")));
+
+    // The name is a folder.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("adir.ini"));
+    EXPECT_FALSE(IniWriteString(path("adir.ini"), "s", "k", "v", true));
+
+    // Entries that would not read back as written.
+    writeBytes("keep.ini", "[s]\nk=old\n");
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "s", "k", "line\nbreak", false));
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "s", "k", "cr\rhere", true));
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "s\n[x]", "k", "v", true));
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "s", "a=b", "v", true));
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "s", "", "v", true));
+    EXPECT_FALSE(IniWriteString(path("keep.ini"), "", "k", "v", true));
+    EXPECT_EQ(readBytes("keep.ini"), "[s]\nk=old\n");
+
+    // Only the files the test made are there: no temporary file was left.
+    const QStringList names = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(names, QStringList({"adir.ini", "keep.ini"}));
+}
+
+} // namespace
