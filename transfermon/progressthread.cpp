@@ -1,0 +1,80 @@
+#include "transfermon/progressthread.h"
+
+#include "foundation/writelog.h"
+
+#include <chrono>
+#include <exception>
+
+namespace transfermon {
+
+namespace {
+constexpr auto kTick = std::chrono::milliseconds(50);
+constexpr auto kSleepStep = std::chrono::milliseconds(5);
+} // namespace
+
+TTHUpdateFileProgress::TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
+                                             const std::atomic<bool> &closing)
+    : m_queue(queue)
+    , m_runOnMain(std::move(runOnMain))
+    , m_closing(closing)
+    , m_thread([this](std::stop_token stop) { Execute(stop); })
+{}
+
+TTHUpdateFileProgress::~TTHUpdateFileProgress()
+{
+    stop();
+}
+
+void TTHUpdateFileProgress::stop()
+{
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+}
+
+void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
+{
+    std::lock_guard guard(m_handlerLock);
+    _onProgressEvent = std::move(handler);
+}
+
+void TTHUpdateFileProgress::Execute(std::stop_token stop)
+{
+    const auto ending = [&] { return m_closing.load() || stop.stop_requested(); };
+    while (!ending()) {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            std::this_thread::sleep_for(kSleepStep);
+        } while (!ending() && std::chrono::steady_clock::now() - start <= kTick);
+        if (ending()) {
+            return;
+        }
+        try {
+            SyncOnProgressEvent();
+        } catch (const std::exception &e) {
+            GF_WriteLog(QStringLiteral("[TTHUpdateFileProgress.Execute] EX ") +
+                            QString::fromUtf8(e.what()),
+                        true);
+        } catch (...) {
+            GF_WriteLog(QStringLiteral("[TTHUpdateFileProgress.Execute] EX unknown"), true);
+        }
+    }
+}
+
+void TTHUpdateFileProgress::SyncOnProgressEvent()
+{
+    TProgressEvent handler;
+    {
+        std::lock_guard guard(m_handlerLock);
+        handler = _onProgressEvent;
+    }
+    // The whole tick is one call on the main thread: nothing else touches the queue or the
+    // rows in between, so the reports and the drop see one consistent queue.
+    const bool ran = m_runOnMain([&] { RunProgressTick(m_queue, handler); });
+    if (!ran) {
+        m_thread.request_stop();
+    }
+}
+
+} // namespace transfermon

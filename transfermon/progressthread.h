@@ -1,0 +1,43 @@
+#pragma once
+// The refresh thread of the transfer list: about every 50 ms it hands one tick of the queue
+// (progresstick.h) to the main thread and waits until it has run. It ends within about 5 ms
+// once the closing flag is set or it is stopped, and on destruction. The report handler is
+// called on whatever thread the runner runs the tick on (the main thread in the program).
+
+#include "transfermon/progresstick.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace transfermon {
+
+class TTHUpdateFileProgress
+{
+public:
+    // Runs a call on the main thread and waits; false once the program is shutting down.
+    using TMainThreadRunner = std::function<bool(const std::function<void()> &)>;
+
+    TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
+                          const std::atomic<bool> &closing);
+    ~TTHUpdateFileProgress();
+    TTHUpdateFileProgress(const TTHUpdateFileProgress &) = delete;
+    TTHUpdateFileProgress &operator=(const TTHUpdateFileProgress &) = delete;
+
+    void setOnProgressEvent(TProgressEvent handler);
+    void stop();
+
+private:
+    void Execute(std::stop_token stop);
+    void SyncOnProgressEvent();
+
+    TFileQueue &m_queue;
+    TMainThreadRunner m_runOnMain;
+    const std::atomic<bool> &m_closing;
+    std::mutex m_handlerLock;
+    TProgressEvent _onProgressEvent;
+    std::jthread m_thread; // last: starts after every other member exists
+};
+
+} // namespace transfermon
