@@ -1,0 +1,107 @@
+#include "frame/windowhelpers.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/writelog.h"
+#include "frame/dispatcher.h"
+#include "frame/exceptiontext.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace {
+
+QPointer<QWidget> g_mainForm; // main thread only
+
+// Runs fn on the main thread; an exception is logged under tag, never passed on.
+void runGuarded(const char *tag, const std::function<void()> &fn)
+{
+    try {
+        GF_RunOnMainThread(fn);
+    } catch (...) {
+        GF_WriteLog(QString::fromLatin1(tag) + " EX " + frame::currentExceptionText(), true);
+    }
+}
+
+void bringToFrontHere()
+{
+    QWidget *form = g_mainForm.data();
+    if (form == nullptr)
+        return;
+    if (!form->isVisible())
+        form->show();
+    // Stay on top for a moment, so the window manager lets the window come to the front, then
+    // back to the form's own style. The hint goes to the native window only, which changes it
+    // in place instead of re-creating (and hiding) the widget.
+    QWindow *window = form->windowHandle();
+    const Qt::WindowFlags style = window != nullptr ? window->flags() : Qt::WindowFlags();
+    if (window != nullptr)
+        window->setFlags(style | Qt::WindowStaysOnTopHint);
+    if (form->windowState() & Qt::WindowMinimized)
+        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    form->raise();
+    form->activateWindow();
+    if (window != nullptr)
+        window->setFlags(style);
+}
+
+void hideHere()
+{
+    QWidget *form = g_mainForm.data();
+    if (form != nullptr && form->isVisible())
+        form->hide();
+}
+
+} // namespace
+
+void GF_SetMainForm(QWidget *form)
+{
+    g_mainForm = form;
+}
+
+QWidget *GF_MainForm()
+{
+    return g_mainForm.data();
+}
+
+void GF_BringAppToFront()
+{
+    runGuarded("[UN_GlobalFunctions.GF_BringAppToFront]", bringToFrontHere);
+}
+
+void GF_HideApp()
+{
+    runGuarded("[UN_GlobalFunctions.GF_HideApp]", hideHere);
+}
+
+QPixmap GF_LoadMainIcon(int size)
+{
+    const QPixmap icon(QStringLiteral(":/MAINICON"));
+    if (icon.isNull())
+        return {};
+    return icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void GF_ConfigureCaptionBarIcon(QLabel *image)
+{
+    if (!GV_Rebranded || !GV_CustomIcon)
+        return;
+    try {
+        if (image == nullptr)
+            throw std::invalid_argument("no image control");
+        image->setScaledContents(false);
+        image->setFixedSize(20, 20);
+        image->clear();
+        const QPixmap icon = GF_LoadMainIcon(20);
+        if (icon.isNull())
+            throw std::runtime_error("the icon resource MAINICON cannot be loaded");
+        image->setPixmap(icon);
+    } catch (...) {
+        GF_WriteLog("[UN_GlobalFunctions.GF_ConfigureCaptionBarIcon] - Errore(): " +
+                        frame::currentExceptionText(),
+                    false);
+    }
+}

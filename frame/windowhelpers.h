@@ -1,0 +1,27 @@
+#pragma once
+// Showing, raising and hiding the program's main window from any thread, and the caption-bar
+// icon. The program registers its main window once (main thread) before anything may call the
+// helpers; the frame only observes it and never owns it. Calls from other threads run on the
+// main thread through the dispatcher and return when they have run (or at once once the program
+// is ending).
+
+#include <QPixmap>
+
+class QLabel;
+class QWidget;
+
+// Main thread. Null unregisters (before the window is destroyed).
+void GF_SetMainForm(QWidget *form);
+QWidget *GF_MainForm();
+
+// Shows the main window when hidden, restores it from minimised and brings it to the front
+// without leaving it on top. Any thread.
+void GF_BringAppToFront();
+// Hides the main window when visible; nothing else changes. Any thread.
+void GF_HideApp();
+
+// The program's icon resource "MAINICON" at size x size pixels; null when it cannot be loaded.
+QPixmap GF_LoadMainIcon(int size);
+// With both branding switches set (GV_Rebranded, GV_CustomIcon): shows "MAINICON" at 20 x 20 in
+// image; otherwise image stays as designed. Main thread; never throws.
+void GF_ConfigureCaptionBarIcon(QLabel *image);

@@ -1,0 +1,102 @@
+#include "frame/dispatcher.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr int kDeadlineMs = 10000;
+
+// Runs work on a worker thread while the main thread keeps its event loop turning.
+template <typename Work> void onWorker(Work work)
+{
+    std::atomic<bool> done{false};
+    std::jthread worker([&] {
+        work();
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kDeadlineMs));
+}
+
+TEST(Dispatcher, OnTheMainThreadRunsAtOnce)
+{
+    frame::MainThreadDispatcher dispatcher;
+    bool ran = false;
+    EXPECT_TRUE(dispatcher.run([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(GF_IsMainThread());
+}
+
+TEST(Dispatcher, FromAWorkerRunsOnTheMainThreadAndWaits)
+{
+    frame::MainThreadDispatcher dispatcher;
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> workerIsMain{true};
+    bool result = false;
+    bool ranBeforeReturn = false;
+    onWorker([&] {
+        workerIsMain = GF_IsMainThread();
+        result = dispatcher.run([&] { ranOnMain = GF_IsMainThread(); });
+        ranBeforeReturn = ranOnMain.load();
+    });
+    EXPECT_FALSE(workerIsMain.load());
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ranBeforeReturn);
+}
+
+TEST(Dispatcher, AnExceptionReachesTheWaitingCaller)
+{
+    frame::MainThreadDispatcher dispatcher;
+    std::string caught;
+    onWorker([&] {
+        try {
+            dispatcher.run([] { throw std::runtime_error("boom"); });
+        } catch (const std::runtime_error &e) {
+            caught = e.what();
+        }
+    });
+    EXPECT_EQ(caught, "boom");
+}
+
+TEST(Dispatcher, AfterShutdownNothingRuns)
+{
+    frame::MainThreadDispatcher dispatcher;
+    dispatcher.shutdown();
+    bool ran = false;
+    EXPECT_FALSE(dispatcher.run([&] { ran = true; }));
+    bool workerResult = true;
+    onWorker([&] { workerResult = dispatcher.run([&] { ran = true; }); });
+    EXPECT_FALSE(workerResult);
+    EXPECT_FALSE(ran);
+}
+
+// The main loop has ended (no events are processed here): the waiting worker must be released
+// by the shutdown, and the routine it posted must not run later.
+TEST(Dispatcher, AWaitingWorkerIsReleasedAtShutdown)
+{
+    frame::MainThreadDispatcher dispatcher;
+    std::atomic<bool> ran{false};
+    std::atomic<int> result{-1};
+    std::jthread worker([&] { result = dispatcher.run([&] { ran = true; }) ? 1 : 0; });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dispatcher.waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(dispatcher.waitingCallers(), 1);
+
+    dispatcher.shutdown();
+    worker.join();
+    EXPECT_EQ(result.load(), 0);
+
+    QCoreApplication::processEvents(); // delivers the stale request
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(dispatcher.waitingCallers(), 0);
+}
+
+} // namespace
