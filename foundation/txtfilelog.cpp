@@ -47,6 +47,16 @@ void AppendEscaped(QString &out, const QString &text)
 // Linux has no time separator of its own in the locale; the line uses ':'.
 constexpr char16_t TimeSeparator = u':';
 
+// hh:mm then the seconds after their own separator.
+void AppendTime(QString &out, const QTime &time, QChar beforeSeconds)
+{
+    AppendNumber(out, time.hour(), 2);
+    out += TimeSeparator;
+    AppendNumber(out, time.minute(), 2);
+    out += beforeSeconds;
+    AppendNumber(out, time.second(), 2);
+}
+
 bool WriteAll(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
@@ -115,11 +125,7 @@ void TTxtFileLog::Log(const QString &text, bool error)
     line += GV_ExeVersion;
     line += u" - ";
     // hh:mm.ss.zzz, a dot after the minutes: the format readers of these logs know.
-    AppendNumber(line, time.hour(), 2);
-    line += TimeSeparator;
-    AppendNumber(line, time.minute(), 2);
-    line += u'.';
-    AppendNumber(line, time.second(), 2);
+    AppendTime(line, time, u'.');
     line += u'.';
     AppendNumber(line, time.msec(), 3);
     line += u" - ";
@@ -145,11 +151,7 @@ void TTxtFileLog::LogError(std::uint32_t errorId, const QString &errorDescriptio
     line += u'-';
     AppendNumber(line, date.day(), 2);
     line += u' ';
-    AppendNumber(line, time.hour(), 2);
-    line += TimeSeparator;
-    AppendNumber(line, time.minute(), 2);
-    line += TimeSeparator;
-    AppendNumber(line, time.second(), 2);
+    AppendTime(line, time, TimeSeparator);
     line += u".000"; // literal: this record keeps no milliseconds
     Queue(std::move(line));
 }
