@@ -61,6 +61,9 @@ public:
 
     // Bytes received but not yet handed on (part of a line).
     qsizetype bufferedBytes() const;
+    // The connection's socket, for what the object does not cover (queue sizes in tests); -1
+    // when not connected.
+    qintptr socketDescriptor() const { return m_socket.socketDescriptor(); }
 
 Q_SIGNALS:
     void connected();

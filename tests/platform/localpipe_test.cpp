@@ -1,0 +1,342 @@
+#include "platform/ipc/localpipe.h"
+#include "support/qtwait.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using platform::PipeClient;
+using platform::PipeServer;
+
+namespace {
+
+struct Received
+{
+    QString text;
+    bool eol;
+    bool operator==(const Received &) const = default;
+};
+
+QString uniquePipeName()
+{
+    static int counter = 0;
+    return QStringLiteral("corvanepipetest%1_%2").arg(::getpid()).arg(++counter);
+}
+
+// A server and a client on one connection, with what each side received.
+class PipeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        name = uniquePipeName();
+        QObject::connect(&server, &PipeServer::clientConnected,
+                         [this](int id) { serverIds << id; });
+        QObject::connect(&server, &PipeServer::dataIn, [this](int id, const QString &t, bool eol) {
+            serverGot[id] << Received{t, eol};
+        });
+        QObject::connect(&server, &PipeServer::clientDisconnected,
+                         [this](int id) { serverGone << id; });
+        QObject::connect(&client, &PipeClient::dataIn, [this](const QString &t, bool eol) {
+            clientGot << Received{t, eol};
+        });
+        QObject::connect(&client, &PipeClient::disconnected, [this] { ++clientDisconnects; });
+        ASSERT_TRUE(server.listen(name));
+        client.setPipeName(name);
+    }
+
+    // Connects the client and waits until the server has taken the connection.
+    int connectClient()
+    {
+        const qsizetype before = serverIds.size();
+        QString error;
+        EXPECT_TRUE(client.connectToServer(&error)) << error.toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return serverIds.size() > before; }));
+        return serverIds.isEmpty() ? 0 : serverIds.last();
+    }
+
+    ScopedCoreApp app;
+    QString name;
+    PipeServer server;
+    PipeClient client;
+    QList<int> serverIds;
+    QHash<int, QList<Received>> serverGot;
+    QList<int> serverGone;
+    QList<Received> clientGot;
+    int clientDisconnects = 0;
+};
+
+TEST_F(PipeTest, ConnectsAndKnowsBothPeers)
+{
+    bool connectedSeenInside = false;
+    QObject::connect(&client, &PipeClient::connected, [&] {
+        connectedSeenInside = client.isConnected() && client.serverProcessId().has_value();
+    });
+    const int id = connectClient();
+    EXPECT_TRUE(connectedSeenInside);
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(client.serverProcessId(), qint64(::getpid()));
+    EXPECT_EQ(client.serverCredentials()->uid, ::getuid());
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(server.clientProcessId(id), qint64(::getpid()));
+    EXPECT_EQ(server.clientUserId(id), ::getuid());
+
+    client.disconnectFromServer();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(clientDisconnects, 1);
+    EXPECT_FALSE(client.serverProcessId());
+    ASSERT_TRUE(PumpUntil([&] { return serverGone.contains(id); }));
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_FALSE(server.clientProcessId(id));
+}
+
+TEST_F(PipeTest, NameIsExactlyTheAbstractPipeName)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    const QByteArray wanted = '@' + name.toUtf8();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const QByteArray &l) { return l.endsWith(' ' + wanted); }));
+}
+
+TEST_F(PipeTest, NoListenerFailsWithAReason)
+{
+    PipeClient lonely;
+    lonely.setPipeName(uniquePipeName());
+    QString error;
+    EXPECT_FALSE(lonely.connectToServer(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(lonely.isConnected());
+    EXPECT_FALSE(lonely.serverProcessId());
+    QString sendError;
+    EXPECT_FALSE(lonely.sendLine(QStringLiteral("x"), &sendError));
+    EXPECT_FALSE(sendError.isEmpty());
+}
+
+TEST_F(PipeTest, ConnectedHandlerMayRefuseTheServer)
+{
+    QObject::connect(&client, &PipeClient::connected, [&] { client.disconnectFromServer(); });
+    QString error;
+    EXPECT_FALSE(client.connectToServer(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(clientDisconnects, 1);
+}
+
+TEST_F(PipeTest, ListeningTwiceOnOneNameFails)
+{
+    PipeServer second;
+    QString error;
+    EXPECT_FALSE(second.listen(name, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PipeTest, LinesTravelBothWaysWithTheLineEnd)
+{
+    const int id = connectClient();
+    const QString text = QString::fromUtf8("{\"m\":\"\u00e9/\U0001F600\"}");
+    ASSERT_TRUE(client.sendLine(text));
+    ASSERT_TRUE(server.sendLine(id, text));
+    ASSERT_TRUE(PumpUntil([&] { return !serverGot[id].isEmpty() && !clientGot.isEmpty(); }));
+    EXPECT_EQ(serverGot[id], QList<Received>({{text, true}}));
+    EXPECT_EQ(clientGot, QList<Received>({{text, true}}));
+}
+
+// Pieces written one read at a time, then the line "end"; the lines the reader must hand on.
+struct FramingCase
+{
+    const char *name;
+    QList<QByteArray> pieces;
+    QList<QString> lines;
+};
+
+const FramingCase kFramingCases[] = {
+    {"SplitLine", {"{\"a\":", "\"1\"}\r\n"}, {"{\"a\":\"1\"}", "end"}},
+    {"TwoLinesOneWrite", {"x\r\ny\r\n"}, {"x", "y", "end"}},
+    {"LineAndAHalf", {"x\r\ny", "z\r\n"}, {"x", "yz", "end"}},
+    {"SplitTwoByteCharacter",
+     {"a\xC3", "\xA9"
+               "b\r\n"},
+     {QString::fromUtf8("a\u00e9b"), "end"}},
+    {"FourByteCharacterInThreeReads",
+     {"<\xF0\x9F", "\x98", "\x80>\n"},
+     {QString::fromUtf8("<\U0001F600>"), "end"}},
+    {"CrLfAndLf", {"a\r\nb\nc\r\n"}, {"a", "b", "c", "end"}},
+    {"CrSplitFromLf", {"a\r", "\n"}, {"a", "end"}},
+    {"OnlyOneCrDropped", {"a\r\r\n"}, {"a\r", "end"}},
+    {"CrInsideKept", {"a\rb\n"}, {"a\rb", "end"}},
+    {"EmptyLine", {"\r\n"}, {"", "end"}},
+    {"NoLineEndYet", {"part", "ial"}, {"partialend"}},
+};
+
+class PipeFramingTest : public PipeTest, public testing::WithParamInterface<FramingCase>
+{
+protected:
+    static QList<QString> texts(const QList<Received> &got)
+    {
+        QList<QString> out;
+        for (const Received &r : got) {
+            EXPECT_TRUE(r.eol);
+            out << r.text;
+        }
+        return out;
+    }
+};
+
+TEST_P(PipeFramingTest, ServerToClient)
+{
+    const int id = connectClient();
+    const qintptr fd = *server.socketDescriptor(id);
+    for (const QByteArray &piece : GetParam().pieces) {
+        ASSERT_TRUE(server.write(id, piece));
+        ASSERT_TRUE(PumpUntil([&] { return UnreadByPeer(fd) == 0; }));
+    }
+    ASSERT_TRUE(server.sendLine(id, QStringLiteral("end")));
+    ASSERT_TRUE(PumpUntil([&] { return clientGot.size() == GetParam().lines.size(); }));
+    EXPECT_EQ(texts(clientGot), GetParam().lines);
+    EXPECT_EQ(client.bufferedBytes(), 0);
+}
+
+TEST_P(PipeFramingTest, ClientToServer)
+{
+    const int id = connectClient();
+    const qintptr fd = client.socketDescriptor();
+    for (const QByteArray &piece : GetParam().pieces) {
+        ASSERT_TRUE(client.write(piece));
+        ASSERT_TRUE(PumpUntil([&] { return UnreadByPeer(fd) == 0; }));
+    }
+    ASSERT_TRUE(client.sendLine(QStringLiteral("end")));
+    ASSERT_TRUE(PumpUntil([&] { return serverGot[id].size() == GetParam().lines.size(); }));
+    EXPECT_EQ(texts(serverGot[id]), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PipeFramingTest, testing::ValuesIn(kFramingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PipeTest, WithoutLineEndEveryArrivalIsOneText)
+{
+    PipeServer raw;
+    const QString rawName = uniquePipeName();
+    raw.setEol(QString());
+    ASSERT_TRUE(raw.listen(rawName));
+    QList<Received> got;
+    QObject::connect(&raw, &PipeServer::dataIn, [&](int, const QString &t, bool eol) {
+        got << Received{t, eol};
+    });
+    int id = 0;
+    QObject::connect(&raw, &PipeServer::clientConnected, [&](int i) { id = i; });
+    PipeClient agent;
+    agent.setPipeName(rawName);
+    ASSERT_TRUE(agent.connectToServer());
+    ASSERT_TRUE(PumpUntil([&] { return id != 0; }));
+    const qintptr fd = agent.socketDescriptor();
+    for (const QByteArray &piece :
+         {QByteArray("{\"command\":\"IAMTHIS\"}"), QByteArray("x\xC3"), QByteArray("\xA9\r\n")}) {
+        ASSERT_TRUE(agent.write(piece));
+        ASSERT_TRUE(PumpUntil([&] { return UnreadByPeer(fd) == 0; }));
+    }
+    EXPECT_EQ(got, QList<Received>({{"{\"command\":\"IAMTHIS\"}", false},
+                                    {"x", false},
+                                    {QString::fromUtf8("\u00e9\r\n"), false}}));
+    // Nothing is added on the way out either.
+    QList<Received> agentGot;
+    QObject::connect(&agent, &PipeClient::dataIn, [&](const QString &t, bool eol) {
+        agentGot << Received{t, eol};
+    });
+    ASSERT_TRUE(raw.sendLine(id, QStringLiteral("CLOSE")));
+    ASSERT_TRUE(raw.sendLine(id, QStringLiteral("\n")));
+    ASSERT_TRUE(PumpUntil([&] { return !agentGot.isEmpty(); }));
+    EXPECT_EQ(agentGot, QList<Received>({{"CLOSE", true}}));
+}
+
+TEST_F(PipeTest, SendToAClosedPeerFailsWithoutSigpipe)
+{
+    const int id = connectClient();
+    // The server side goes; the client has not noticed yet, so its write reaches the socket.
+    server.disconnectClient(id);
+    EXPECT_FALSE(server.hasConnection(id));
+    QString error;
+    EXPECT_FALSE(client.sendLine(QString(200000, u'x'), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(clientDisconnects, 1);
+    ASSERT_TRUE(PumpUntil([&] { return serverGone.contains(id); }));
+    EXPECT_EQ(serverGone.count(id), 1);
+
+    // And the other way round.
+    const int second = connectClient();
+    ASSERT_NE(second, id);
+    client.disconnectFromServer();
+    EXPECT_FALSE(server.sendLine(second, QString(200000, u'y'), &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return serverGone.contains(second); }));
+    EXPECT_FALSE(server.sendLine(second, QStringLiteral("z"), &error));
+}
+
+TEST_F(PipeTest, ServerTalksToEachClientApart)
+{
+    const int first = connectClient();
+    PipeClient other;
+    QList<Received> otherGot;
+    QObject::connect(&other, &PipeClient::dataIn, [&](const QString &t, bool eol) {
+        otherGot << Received{t, eol};
+    });
+    other.setPipeName(name);
+    ASSERT_TRUE(other.connectToServer());
+    ASSERT_TRUE(PumpUntil([&] { return serverIds.size() == 2; }));
+    const int second = serverIds.last();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(server.connectionIds(), QList<int>({first, second}));
+
+    ASSERT_TRUE(server.sendLine(second, QStringLiteral("to second")));
+    ASSERT_TRUE(other.sendLine(QStringLiteral("from second")));
+    ASSERT_TRUE(PumpUntil([&] { return !otherGot.isEmpty() && !serverGot[second].isEmpty(); }));
+    EXPECT_EQ(otherGot, QList<Received>({{"to second", true}}));
+    EXPECT_TRUE(clientGot.isEmpty());
+    EXPECT_TRUE(serverGot[first].isEmpty());
+
+    // Closing one leaves the other; the report comes from the loop.
+    server.disconnectClient(first);
+    EXPECT_TRUE(serverGone.isEmpty());
+    ASSERT_TRUE(
+        PumpUntil([&] { return serverGone == QList<int>({first}) && clientDisconnects == 1; }));
+    EXPECT_TRUE(other.isConnected());
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(PipeTest, ServerClosingEndsTheClientAndAllowsReconnection)
+{
+    connectClient();
+    ASSERT_TRUE(server.sendLine(serverIds.last(), QStringLiteral("last words")));
+    server.disconnectAll();
+    ASSERT_TRUE(PumpUntil([&] { return clientDisconnects == 1; }));
+    EXPECT_EQ(clientGot, QList<Received>({{"last words", true}}));
+    EXPECT_FALSE(client.isConnected());
+    const int again = connectClient();
+    EXPECT_TRUE(server.hasConnection(again));
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST(PeerCredentials, OfSocketsAndOthers)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const auto cred = platform::readPeerCredentials(fds[0]);
+    ASSERT_TRUE(cred);
+    EXPECT_EQ(cred->pid, qint64(::getpid()));
+    EXPECT_EQ(cred->uid, ::getuid());
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    EXPECT_FALSE(platform::readPeerCredentials(pipeFds[0]));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_FALSE(platform::readPeerCredentials(-1));
+}
+
+} // namespace
