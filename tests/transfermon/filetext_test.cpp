@@ -1,3 +1,4 @@
+#include "support/qtprinters.h"
 #include "transfermon/filetext.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+#include "support/qtprinters.h"
 #include "transfermon/progresstick.h"
 
 #include <gtest/gtest.h>

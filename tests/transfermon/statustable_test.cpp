@@ -1,3 +1,4 @@
+#include "support/qtprinters.h"
 #include "transfermon/statustable.h"
 #include "transfermon/transferqueue.h"
 

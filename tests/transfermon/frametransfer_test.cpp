@@ -1,0 +1,163 @@
+#include "support/qtprinters.h"
+#include "support/shellopenrecorder.h"
+#include "transfermon/frametransfer.h"
+#include "transfermon/glyphbutton.h"
+#include "transfermon/imainform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace transfermon {
+namespace {
+
+class RecordingMainForm : public IMainForm
+{
+public:
+    void b_ClipboardStopClick() override { ++clipboardStops; }
+    void StopDragAndDropFile(const QString &idFile) override { stopped.append(idFile); }
+
+    int clipboardStops = 0;
+    QStringList stopped;
+};
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        existing = dir.filePath(QStringLiteral("report.pdf"));
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    std::unique_ptr<TFrameSingleTransfer> make(const QString &code, const QString &text,
+                                               const QString &path, int progress, std::int64_t size,
+                                               bool dragDrop = false)
+    {
+        auto frame = std::make_unique<TFrameSingleTransfer>(nullptr, &form, QStringLiteral("7"),
+                                                            code, text, path, QStringLiteral("c1"),
+                                                            progress, size, false, dragDrop);
+        frame->SetFileStatus(code, text, progress);
+        frame->ChangeButtonFunctionsStatus();
+        return frame;
+    }
+
+    QTemporaryDir dir;
+    QString existing;
+    RecordingMainForm form;
+};
+
+TEST_F(FrameTest, RunningShowsSizeLineAndGreenBar)
+{
+    const auto frame = make(QStringLiteral("0"), QString(), existing, 40, 1000000);
+    EXPECT_EQ(frame->sizeText(), QStringLiteral("391 KB / 977 KB (40%)"));
+    EXPECT_EQ(frame->barValue(), 40);
+    EXPECT_EQ(frame->barColour(), QColor(0, 210, 53, 150));
+    EXPECT_TRUE(frame->barVisible());
+    EXPECT_FALSE(frame->TransferComplete());
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
+    EXPECT_FALSE(frame->button()->isVisibleTo(frame.get()));
+}
+
+TEST_F(FrameTest, FinishedCodesShowTextBarAndFolderButton)
+{
+    const struct
+    {
+        const char *code;
+        int value;
+        QColor colour;
+        bool barVisible;
+    } cases[] = {
+        {"1", 100, QColor(255, 15, 15, 150), true},
+        {"2", 100, QColor(255, 15, 15, 150), true},
+        {"3", 100, QColor(255, 15, 15, 150), true},
+        {"5", 0, QColor(0, 210, 53, 150), false},
+    };
+    for (const auto &c : cases) {
+        const auto frame =
+            make(QString::fromUtf8(c.code), QStringLiteral("state"), existing, 30, 5000);
+        EXPECT_EQ(frame->sizeText(), QStringLiteral("state")) << c.code;
+        EXPECT_EQ(frame->barValue(), c.value) << c.code;
+        EXPECT_EQ(frame->barColour(), c.colour) << c.code;
+        EXPECT_EQ(frame->barVisible(), c.barVisible) << c.code;
+        EXPECT_TRUE(frame->TransferComplete()) << c.code;
+        EXPECT_EQ(frame->buttonRole(), TButtonRole::ShowInExplorer) << c.code;
+        EXPECT_TRUE(frame->button()->isVisibleTo(frame.get())) << c.code;
+        EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 124) << c.code;
+        EXPECT_EQ(frame->button()->toolTip(), QStringLiteral("Show in Explorer")) << c.code;
+    }
+}
+
+TEST_F(FrameTest, CompletedFileThatDoesNotExistHasNoButton)
+{
+    const auto frame = make(QStringLiteral("5"), QStringLiteral("Completed"),
+                            dir.filePath(QStringLiteral("gone.bin")), 100, 10);
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
+    EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 0);
+}
+
+TEST_F(FrameTest, WaitingDragDropOffersStopThatAsksTheWindow)
+{
+    const auto frame = make(QStringLiteral("4"), QStringLiteral("Waiting"), existing, 0, 10, true);
+    EXPECT_EQ(frame->barValue(), 0);
+    EXPECT_EQ(frame->barColour(), QColor(0, 210, 53, 150));
+    EXPECT_FALSE(frame->TransferComplete());
+    ASSERT_EQ(frame->buttonRole(), TButtonRole::StopTransfer);
+    EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 87);
+    EXPECT_EQ(frame->button()->toolTip(), QStringLiteral("Stop transfer file"));
+    frame->button()->click();
+    EXPECT_EQ(form.stopped, QStringList{QStringLiteral("7")});
+}
+
+TEST_F(FrameTest, FolderButtonOpensOnlyTheExistingFolderAsFileUrl)
+{
+    ShellOpenRecorder shell;
+    const auto frame = make(QStringLiteral("5"), QStringLiteral("Completed"), existing, 100, 10);
+    frame->button()->click();
+    ASSERT_EQ(shell.opened().size(), 1);
+    EXPECT_EQ(shell.opened().first(), QUrl::fromLocalFile(dir.path()));
+    EXPECT_EQ(shell.opened().first().scheme(), QStringLiteral("file"));
+
+    // The file went away after the button was shown: nothing is opened.
+    QFile::remove(existing);
+    frame->button()->click();
+    EXPECT_EQ(shell.opened().size(), 1);
+}
+
+TEST_F(FrameTest, ProgressOutsideTheRangeIsClampedForTheBar)
+{
+    const auto frame = make(QStringLiteral("0"), QString(), existing, 150, 1000);
+    EXPECT_EQ(frame->barValue(), 100);
+    frame->SetFileStatus(QStringLiteral("0"), QString(), -20);
+    EXPECT_EQ(frame->barValue(), 0);
+}
+
+TEST_F(FrameTest, RestartClearsCompleteThenRunningAgain)
+{
+    const auto frame =
+        make(QStringLiteral("5"), QStringLiteral("Completed"), existing, 100, 10, true);
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::ShowInExplorer);
+    frame->SetRestartTransfer();
+    EXPECT_FALSE(frame->TransferComplete());
+    frame->SetFileStatus(QStringLiteral("4"), QStringLiteral("Waiting"), 0);
+    frame->ChangeButtonFunctionsStatus();
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::StopTransfer);
+    EXPECT_TRUE(frame->barVisible());
+}
+
+TEST_F(FrameTest, UnknownCodeEndsTheTransferAndKeepsTheBar)
+{
+    const auto frame = make(QStringLiteral("0"), QString(), existing, 60, 1000);
+    frame->SetFileStatus(QString(), QString(), 70);
+    EXPECT_TRUE(frame->TransferComplete());
+    EXPECT_EQ(frame->sizeText(), QString());
+    EXPECT_EQ(frame->barValue(), 60);
+}
+
+} // namespace
+} // namespace transfermon

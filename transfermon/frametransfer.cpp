@@ -1,0 +1,238 @@
+#include "transfermon/frametransfer.h"
+
+#include "foundation/langtable.h"
+#include "platform/desktop/shellopen.h"
+#include "transfermon/filetext.h"
+#include "transfermon/glyphbutton.h"
+#include "transfermon/imainform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace transfermon {
+
+namespace {
+
+constexpr int kBottomGap = 4; // the background leaves the row's last 4 px to the list
+constexpr int kMarginX = 7;
+constexpr int kMarginY = 5;
+constexpr int kStrip = 20;    // file-name strip and size strip
+constexpr int kBarHeight = 6; // between the two strips
+constexpr int kButtonSize = 20;
+constexpr int kLabelRightMargin = 5;
+constexpr int kShortPathLength = 32;
+
+constexpr int kGlyphShowExplorer = 124;
+constexpr int kGlyphStop = 87;
+
+const QFont &LabelFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Roboto"));
+        f.setPixelSize(13);
+        return f;
+    }();
+    return font;
+}
+
+// The row colour over the white list, so that the row can paint opaquely.
+QColor OverWhite(const QColor &c)
+{
+    const double a = c.alphaF();
+    const auto mix = [a](int v) { return int(v * a + 255 * (1.0 - a) + 0.5); };
+    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+}
+
+} // namespace
+
+TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QString &fileId,
+                                           const QString &Statuscode, const QString &StatusDescr,
+                                           const QString &completeFilePath, const QString &from,
+                                           std::int32_t progress, std::int64_t FileSize, bool clip,
+                                           bool DragDropFile)
+    : QWidget(Bin)
+    , _fmain(pf)
+    , _fileSize(FileSize)
+    , _clip(clip)
+    , _statusCode(Statuscode)
+    , _dragDropFile(DragDropFile)
+    , _fileId(fileId)
+    , _idControl(from)
+    , _completeFilePath(completeFilePath)
+    , m_button(new TGlyphButton(this))
+    , m_barColour(BarDesignColour())
+    , m_rowColour(Qt::white)
+{
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(LabelFont());
+    m_button->setObjectName(QStringLiteral("scGPCharGlyphButton_ShowExplorer"));
+    m_button->setGeometry(kWidth - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
+    m_button->setProperty("glyphIndex", 0);
+    m_button->hide();
+    connect(m_button, &QToolButton::clicked, this,
+            [this] { scGPCharGlyphButton_ShowExplorerClick(); });
+
+    m_fileNameText = GF_ShortenPath(completeFilePath, kShortPathLength);
+    if (Statuscode == QStringView(u"0")) {
+        m_barValue = std::clamp(progress, 0, 100);
+        m_sizeText = progressText(progress);
+    } else if (Statuscode != QStringView(u"4")) {
+        _TransferComplete = true;
+        m_barValue = 0;
+        m_sizeText = StatusDescr;
+    }
+}
+
+QString TFrameSingleTransfer::progressText(std::int32_t progress) const
+{
+    const std::int64_t done = static_cast<std::int64_t>(progress) * _fileSize / 100;
+    return GF_FormatFileSize(done) + QStringLiteral(" / ") + GF_FormatFileSize(_fileSize) +
+           QStringLiteral(" (") + QString::number(progress) + QStringLiteral("%)");
+}
+
+void TFrameSingleTransfer::setSizeText(const QString &text)
+{
+    if (m_sizeText != text) {
+        m_sizeText = text;
+        update();
+    }
+}
+
+void TFrameSingleTransfer::setBar(int value, const QColor &colour, bool visible)
+{
+    if (m_barValue != value || m_barColour != colour || m_barVisible != visible) {
+        m_barValue = value;
+        m_barColour = colour;
+        m_barVisible = visible;
+        update();
+    }
+}
+
+void TFrameSingleTransfer::SetFileStatus(const QString &StatusCode, const QString &StatusDescr,
+                                         std::int32_t Progress)
+{
+    _statusCode = StatusCode;
+    _progress = Progress;
+    if (StatusCode == QStringView(u"0")) {
+        _TransferComplete = false;
+        setBar(std::clamp(Progress, 0, 100), BarColour(TBarColour::Green), true);
+        if (Progress != m_textProgress || _fileSize != m_textSize) {
+            m_textProgress = Progress;
+            m_textSize = _fileSize;
+            setSizeText(progressText(Progress));
+        }
+        return;
+    }
+    m_textProgress = -1;
+    _TransferComplete = IsCompleteCode(StatusCode);
+    setSizeText(StatusDescr);
+    if (const TBarLook *look = FindBarLook(StatusCode)) {
+        setBar(look->value, BarColour(look->colour), look->visible);
+    }
+}
+
+void TFrameSingleTransfer::ChangeButtonFunctionsStatus()
+{
+    bool exists = m_role == TButtonRole::ShowInExplorer;
+    if (_TransferComplete && (!m_roleChecked || m_roleCheckedFor != _statusCode)) {
+        exists = !_completeFilePath.isEmpty() && QFileInfo::exists(_completeFilePath);
+        m_roleChecked = true;
+        m_roleCheckedFor = _statusCode;
+    } else if (!_TransferComplete) {
+        m_roleChecked = false;
+    }
+    applyRole(ButtonRoleFor(_TransferComplete, exists, _dragDropFile));
+}
+
+void TFrameSingleTransfer::applyRole(TButtonRole role)
+{
+    if (role == m_role) {
+        return;
+    }
+    m_role = role;
+    switch (role) {
+    case TButtonRole::ShowInExplorer:
+        m_button->setGlyph(TGlyph::OpenFolder);
+        m_button->setProperty("glyphIndex", kGlyphShowExplorer);
+        m_button->setToolTip(LF_TradStr(QStringLiteral("Show in Explorer")));
+        m_button->show();
+        break;
+    case TButtonRole::StopTransfer:
+        m_button->setGlyph(TGlyph::Stop);
+        m_button->setProperty("glyphIndex", kGlyphStop);
+        m_button->setToolTip(LF_TradStr(QStringLiteral("Stop transfer file")));
+        m_button->show();
+        break;
+    case TButtonRole::Hidden:
+        m_button->hide();
+        m_button->setGlyph(TGlyph::None);
+        m_button->setProperty("glyphIndex", 0);
+        break;
+    }
+}
+
+void TFrameSingleTransfer::scGPCharGlyphButton_ShowExplorerClick()
+{
+    switch (m_role) {
+    case TButtonRole::ShowInExplorer: {
+        // Only the folder of a file that exists, handed to the desktop as a file URL.
+        const QFileInfo file(_completeFilePath);
+        if (_completeFilePath.isEmpty() || !file.exists()) {
+            return;
+        }
+        const QString folder = file.absolutePath();
+        if (QFileInfo(folder).isDir()) {
+            platform::ShellOpenUrl(QUrl::fromLocalFile(folder));
+        }
+        break;
+    }
+    case TButtonRole::StopTransfer:
+        if (_fmain) {
+            _fmain->StopDragAndDropFile(_fileId);
+        }
+        break;
+    case TButtonRole::Hidden:
+        break;
+    }
+}
+
+void TFrameSingleTransfer::setRowColour(const QColor &colour)
+{
+    if (m_rowColour != colour) {
+        m_rowColour = colour;
+        update();
+    }
+}
+
+void TFrameSingleTransfer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, 0, width(), height() - kBottomGap), OverWhite(m_rowColour));
+
+    const int innerWidth = width() - 2 * kMarginX;
+    const QRect nameRect(kMarginX, kMarginY, innerWidth - kButtonSize - kLabelRightMargin, kStrip);
+    const QRect barRect(kMarginX, kMarginY + kStrip, innerWidth, kBarHeight);
+    const QRect sizeRect(kMarginX, kMarginY + kStrip + kBarHeight, innerWidth, kStrip);
+
+    const QFontMetrics metrics(font());
+    p.setPen(Qt::black);
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(m_fileNameText, Qt::ElideRight, nameRect.width()));
+    p.drawText(sizeRect, Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(m_sizeText, Qt::ElideRight, sizeRect.width()));
+
+    if (m_barVisible) {
+        p.fillRect(barRect, BarTrackColour());
+        const int filled = barRect.width() * m_barValue / 100;
+        p.fillRect(QRect(barRect.left(), barRect.top(), filled, barRect.height()), m_barColour);
+    }
+}
+
+} // namespace transfermon

@@ -1,0 +1,102 @@
+#pragma once
+// One row of the transfer list: the file's shortened path, a size-and-progress line, a thin
+// progress bar and one button that opens the file's folder or stops a drag-and-drop transfer.
+// Fixed size; it paints itself and repaints only when what it shows has changed. Main thread.
+
+#include "transfermon/statustable.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace transfermon {
+
+class IMainForm;
+class TGlyphButton;
+
+class TFrameSingleTransfer : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 298;
+    static constexpr int kHeight = 60;
+
+    // Bin is the list that holds the row (its parent and owner); pf the window, which outlives
+    // its rows.
+    TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QString &fileId,
+                         const QString &Statuscode, const QString &StatusDescr,
+                         const QString &completeFilePath, const QString &from,
+                         std::int32_t progress, std::int64_t FileSize, bool clip,
+                         bool DragDropFile);
+
+    // The status code the window applied last; not shown.
+    const QString &Caption() const { return _caption; }
+    void setCaption(const QString &caption) { _caption = caption; }
+    std::int64_t FileSize() const { return _fileSize; }
+    void setFileSize(std::int64_t size) { _fileSize = size; }
+    const QString &StatusCode() const { return _statusCode; }
+    bool TransferComplete() const { return _TransferComplete; }
+    const QString &fileId() const { return _fileId; }
+    const QString &idControl() const { return _idControl; }
+    const QString &completeFilePath() const { return _completeFilePath; }
+    bool isClipboard() const { return _clip; }
+
+    void SetFileStatus(const QString &StatusCode, const QString &StatusDescr,
+                       std::int32_t Progress);
+    void ChangeButtonFunctionsStatus();
+    // The transfer waits again: the next refresh shows it as running.
+    void SetRestartTransfer() { _TransferComplete = false; }
+    void scGPCharGlyphButton_ShowExplorerClick();
+
+    void setRowColour(const QColor &colour);
+
+    // What the row shows, for the window and its tests.
+    QString fileNameText() const { return m_fileNameText; }
+    QString sizeText() const { return m_sizeText; }
+    int barValue() const { return m_barValue; }
+    QColor barColour() const { return m_barColour; }
+    bool barVisible() const { return m_barVisible; }
+    QColor rowColour() const { return m_rowColour; }
+    TButtonRole buttonRole() const { return m_role; }
+    TGlyphButton *button() const { return m_button; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setSizeText(const QString &text);
+    void setBar(int value, const QColor &colour, bool visible);
+    void applyRole(TButtonRole role);
+    QString progressText(std::int32_t progress) const;
+
+    IMainForm *_fmain; // not owned
+    QString _caption;
+    std::int64_t _fileSize = 0;
+    std::int64_t _progress = 0;
+    bool _clip = false;
+    QString _statusCode;
+    bool _TransferComplete = false;
+    bool _dragDropFile = false;
+    QString _fileId;
+    QString _idControl;
+    QString _completeFilePath;
+
+    TGlyphButton *m_button; // child
+    TButtonRole m_role = TButtonRole::Hidden;
+    QString m_fileNameText;
+    QString m_sizeText;
+    int m_barValue = 0;
+    QColor m_barColour;
+    bool m_barVisible = true;
+    QColor m_rowColour;
+    // The size line of a running transfer is rebuilt only when its inputs change.
+    std::int32_t m_textProgress = -1;
+    std::int64_t m_textSize = -1;
+    // The file's existence is checked again only when the status code changes.
+    QString m_roleCheckedFor;
+    bool m_roleChecked = false;
+};
+
+} // namespace transfermon
