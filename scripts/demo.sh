@@ -7,5 +7,6 @@ cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BU
 cmake --build build/demo -j"$(nproc)"
 data=$PWD/demo-data/
 mkdir -p "$data/CorvaneRemote/Logs" "$data/CorvaneRemote/Lang"
+cp tools/lang/* "$data/CorvaneRemote/Lang/"
 export PROGRAMDATA=$data CORVANE_DEVRUN=1
 exec build/demo/transfermon/transfermon -debug=1 -name=Demo

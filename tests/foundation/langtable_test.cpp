@@ -1,4 +1,5 @@
 #include "foundation/globalvars.h"
+#include "foundation/ini.h"
 #include "foundation/langtable.h"
 #include "foundation/txtfilelog.h"
 #include "foundation/writelog.h"
@@ -172,7 +173,8 @@ TEST_F(LangTableTest, MissingFileGivesAnEmptyTableAndAnErrorLine)
     EXPECT_EQ(LF_TradStr("Waiting"), "Waiting");
     EXPECT_EQ(LF_TradStrParams("@1 has joined in chat", {"x"}), "x has joined in chat");
     const QString log = logText();
-    EXPECT_TRUE(log.contains("[UN_GlobalFunction.GF_LoadLanguageIniFromFile] - ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("[UN_GlobalFunction.GF_LoadLanguageIniFromFile] - "))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("LangKlingon")) << log.toStdString();
 }
 
@@ -249,6 +251,27 @@ TEST_F(LangTableTest, ReaderKeepsItsTableWhileAnotherThreadReloads)
     stop.store(true);
     reader.join();
     EXPECT_EQ(unexpected.load(), 0);
+}
+
+TEST_F(LangTableTest, ShippedEnglishFileTranslatesEveryMessageToItself)
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tools/lang/");
+    QFile file(folder + "LangEnglish");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    GF_LoadLanguageIniFromFile("English", folder);
+    int messages = 0;
+    bool inMessages = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(u'['))
+            inMessages = line == "[MESSAGES_STRINGS]";
+        else if (inMessages && line.contains(u'=')) {
+            const QString english = IniDecodeValue(line.section(u'=', 0, 0));
+            EXPECT_EQ(LF_TradStr(english), english);
+            ++messages;
+        }
+    }
+    EXPECT_GT(messages, 0);
 }
 
 } // namespace
