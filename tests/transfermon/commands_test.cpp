@@ -1,0 +1,236 @@
+#include "foundation/globalvars.h"
+#include "frame/framevars.h"
+#include "platform/system/json.h"
+#include "support/qtprinters.h"
+#include "transfermon/commands.h"
+
+#include <gtest/gtest.h>
+
+namespace transfermon {
+namespace {
+
+class FakeHost : public ICommandHost
+{
+public:
+    void BringAppToFront() override
+    {
+        ++raised;
+        visible = true;
+    }
+    void HideApp() override
+    {
+        ++hidden;
+        visible = false;
+    }
+    bool IsAppVisible() const override { return visible; }
+    void ControlDisconnect(const QString &control) override { disconnected << control; }
+
+    bool visible = false;
+    int raised = 0;
+    int hidden = 0;
+    QStringList disconnected;
+};
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        AppClosing = false;
+        GV_DebugMode = false;
+        LanguageChanged = true;
+        GV_UILanguage.clear();
+    }
+
+    bool run(const QString &line)
+    {
+        platform::JsonReader message;
+        EXPECT_TRUE(message.parse(line)) << line.toStdString();
+        return commands.Dispatch(message.value(QStringLiteral("$.command")), message);
+    }
+
+    std::mutex lock;
+    TFileQueue queue{lock};
+    FakeHost host;
+    TMasterCommands commands{host, queue};
+};
+
+QString FileTrans(const QString &id, const QString &status, const QString &extra = {})
+{
+    return QStringLiteral(R"({"command":"FILETRANS","idfile":"%1","filename":"/data/f%1.bin",)"
+                          R"("destination":"/dest","progress":"0","control":"c1",)"
+                          R"("operation":"RECEIVE","status":"%2","filesize":"2048")")
+               .arg(id, status) +
+           extra + QStringLiteral("}");
+}
+
+TEST_F(CommandsTest, NewWaitingTransferIsQueuedAndRaisesOnce)
+{
+    host.visible = true;
+    EXPECT_TRUE(run(FileTrans(QStringLiteral("12"), QStringLiteral("WAITING"))));
+    ASSERT_EQ(queue.size(), 1u);
+    const TFileInQueue item = *queue.find(QStringLiteral("12"));
+    EXPECT_TRUE(item.StartedNow());
+    EXPECT_EQ(item.Size(), 2048);
+    EXPECT_EQ(item.Control(), QStringLiteral("c1"));
+    EXPECT_EQ(item.TransferOperation(), QStringLiteral("RECEIVE"));
+    EXPECT_EQ(item.destination(), QStringLiteral("/dest"));
+    EXPECT_EQ(host.raised, 1);
+
+    run(FileTrans(QStringLiteral("12"), QStringLiteral("WAITING")));
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_EQ(host.raised, 1);
+}
+
+TEST_F(CommandsTest, NewRunningTransferRaisesOnlyAHiddenWindow)
+{
+    host.visible = true;
+    run(FileTrans(QStringLiteral("13"), QStringLiteral("TRANSFERING")));
+    EXPECT_EQ(host.raised, 0);
+    EXPECT_FALSE(queue.find(QStringLiteral("13"))->StartedNow());
+    host.visible = false;
+    run(FileTrans(QStringLiteral("14"), QStringLiteral("TRANSFERING")));
+    EXPECT_EQ(host.raised, 1);
+}
+
+TEST_F(CommandsTest, TransferWithoutIdChangesNothing)
+{
+    run(QStringLiteral(R"({"command":"FILETRANS","filename":"/a","status":"WAITING"})"));
+    run(QStringLiteral(R"({"command":"FILETRANS","idfile":"","status":"WAITING"})"));
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(host.raised, 0);
+}
+
+TEST_F(CommandsTest, NumbersAndFlagsReadAsDesigned)
+{
+    const struct
+    {
+        const char *extra;
+        std::int64_t size;
+        int progress;
+        bool onClipboard;
+        bool dragDrop;
+    } cases[] = {
+        {R"(,"filesize":"3000000000")", 3000000000LL, 0, false, false},
+        {R"(,"filesize":"2147483648")", 2147483648LL, 0, false, false},
+        {R"(,"filesize":"abc")", 0, 0, false, false},
+        {R"(,"filesize":3221225472)", 3221225472LL, 0, false, false},
+        {R"(,"progress":"35")", 2048, 35, false, false},
+        {R"(,"progress":"4000000000")", 2048, 0, false, false},
+        {R"(,"OnClipboard":"true","DragDropFile":"yes")", 2048, 0, false, false},
+        {R"(,"OnClipboard":"1","DragDropFile":"1")", 2048, 0, true, true},
+        {R"(,"OnClipboard":1,"DragDropFile":"2")", 2048, 0, true, false},
+    };
+    int id = 100;
+    for (const auto &c : cases) {
+        const QString key = QString::number(id++);
+        // A later member of the same name wins, so the case's values replace the defaults.
+        run(FileTrans(key, QStringLiteral("TRANSFERING"), QString::fromUtf8(c.extra)));
+        const auto item = queue.find(key);
+        ASSERT_TRUE(item) << c.extra;
+        EXPECT_EQ(item->Size(), c.size) << c.extra;
+        EXPECT_EQ(item->Progress(), c.progress) << c.extra;
+        EXPECT_EQ(item->OnClipboard(), c.onClipboard) << c.extra;
+        EXPECT_EQ(item->DragDropFile(), c.dragDrop) << c.extra;
+    }
+}
+
+TEST_F(CommandsTest, WindowCommandsAndQuit)
+{
+    run(QStringLiteral(R"({"command":"SHOWAPP"})"));
+    run(QStringLiteral(R"({"command":"HIDEAPP"})"));
+    EXPECT_EQ(host.raised, 1);
+    EXPECT_EQ(host.hidden, 1);
+    EXPECT_FALSE(AppClosing);
+    run(QStringLiteral(R"({"command":"QUIT"})"));
+    EXPECT_TRUE(AppClosing);
+}
+
+TEST_F(CommandsTest, UnknownOrMisspeltCommandsDoNothing)
+{
+    EXPECT_FALSE(run(QStringLiteral(R"({"command":"quit"})")));
+    EXPECT_FALSE(run(QStringLiteral(R"({"command":"NOSUCH","idfile":"1"})")));
+    EXPECT_FALSE(AppClosing);
+    EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST_F(CommandsTest, DebugModeNeedsState)
+{
+    run(QStringLiteral(R"({"command":"DEBUGMODE"})"));
+    EXPECT_FALSE(GV_DebugMode);
+    run(QStringLiteral(R"({"command":"DEBUGMODE","state":"1"})"));
+    EXPECT_TRUE(GV_DebugMode);
+    run(QStringLiteral(R"({"command":"DEBUGMODE","state":"true"})"));
+    EXPECT_FALSE(GV_DebugMode);
+}
+
+TEST_F(CommandsTest, ControlDisconnectAndLanguageNeedAValue)
+{
+    run(QStringLiteral(R"({"command":"CTRDISCONNECT","control":""})"));
+    run(QStringLiteral(R"({"command":"CTRDISCONNECT"})"));
+    run(QStringLiteral(R"({"command":"CTRDISCONNECT","control":"c1"})"));
+    EXPECT_EQ(host.disconnected, QStringList{QStringLiteral("c1")});
+
+    LanguageChanged = false;
+    run(QStringLiteral(R"({"command":"CHANGELANG","language":""})"));
+    EXPECT_FALSE(LanguageChanged);
+    run(QStringLiteral(R"({"command":"CHANGELANG","language":"Italiano"})"));
+    EXPECT_TRUE(LanguageChanged);
+    EXPECT_EQ(GV_UILanguage, QStringLiteral("Italiano"));
+}
+
+TEST_F(CommandsTest, ClipboardFilesNeedCountAndPeer)
+{
+    run(QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"0","peer":"p1"})"));
+    run(QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"1","filename0":"/a",)"
+                       R"("idfile0":"1","filesize0":"5"})"));
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(host.raised, 0);
+}
+
+TEST_F(CommandsTest, ClipboardFilesAreQueuedEachWithItsOwnValues)
+{
+    run(QStringLiteral(
+        R"({"command":"RECIVECLIPFILE","numfiles":"4","peer":"p1","operation":"RECEIVE",)"
+        R"("filename0":"/a","idfile0":"1","operation0":"SEND","filesize0":"3000000000",)"
+        R"("filename1":"/b","idfile1":"2",)"                    // no size: skipped
+        R"("filename2":"/c","filesize2":"9",)"                  // no id: skipped
+        R"("filename3":"/d","idfile3":"4","filesize3":"7"})")); // the message's operation
+    EXPECT_EQ(host.raised, 1);
+    ASSERT_EQ(queue.size(), 2u);
+    const TFileInQueue first = *queue.find(QStringLiteral("1"));
+    EXPECT_EQ(first.Filename(), QStringLiteral("/a"));
+    EXPECT_EQ(first.TransferOperation(), QStringLiteral("SEND"));
+    EXPECT_EQ(first.Size(), 3000000000LL);
+    EXPECT_EQ(first.Control(), QStringLiteral("p1"));
+    EXPECT_EQ(first.Status(), QStringLiteral("WAITING"));
+    EXPECT_TRUE(first.OnClipboard());
+    EXPECT_FALSE(first.DragDropFile());
+    EXPECT_TRUE(first.StartedNow());
+    const TFileInQueue last = *queue.find(QStringLiteral("4"));
+    EXPECT_EQ(last.TransferOperation(), QStringLiteral("RECEIVE"));
+    EXPECT_EQ(last.Size(), 7);
+}
+
+TEST_F(CommandsTest, ClipboardFileAnnouncedAgainWaitsAgain)
+{
+    run(FileTrans(QStringLiteral("1"), QStringLiteral("COMPLETED"),
+                  QStringLiteral(R"(,"progress":"100")")));
+    run(QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"1","peer":"p1",)"
+                       R"("filename0":"/a","idfile0":"1","filesize0":"5"})"));
+    const TFileInQueue item = *queue.find(QStringLiteral("1"));
+    EXPECT_EQ(item.Status(), QStringLiteral("WAITING"));
+    EXPECT_EQ(item.Progress(), 0);
+    EXPECT_FALSE(item.StartedNow());
+}
+
+TEST_F(CommandsTest, HugeFileCountIsBoundedByTheMessage)
+{
+    run(QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"2000000000","peer":"p1",)"
+                       R"("filename0":"/a","idfile0":"1","filesize0":"5"})"));
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_EQ(host.raised, 1);
+}
+
+} // namespace
+} // namespace transfermon
