@@ -6,9 +6,9 @@
 //
 // Sections and keys: the section is the window's objectName, hints come from the section
 // objectName + "_HINTS"; the key is the widget's (or action's) objectName. Objects without an
-// objectName (Qt's own inner widgets) are not translated. The default of every lookup is the
-// text the widget shows now, so a missing file, section or key leaves it as it is, and a second
-// translation starts from what the first one left.
+// objectName, and Qt's own inner ones (named "qt_..." or "_q_..."), are not translated. The default
+// of every lookup is the text the widget shows now, so a missing file, section or key leaves it as
+// it is, and a second translation starts from what the first one left.
 //
 // How a widget's design class is recognised, first match wins:
 //  1. the dynamic property "designClass" (kDesignClassProperty), a string naming the design
@@ -64,7 +64,8 @@ void LF_SetDesignClass(QObject *object, const QString &designClass);
 // and GV_UILanguage "English" (any letter case) nothing happens; every caller passes false.
 void LF_TradForm(QWidget *form, bool skipIfEnglish = false);
 
-// Translates the children of component (not component itself) with the given section.
+// The walk behind LF_TradForm: the title of component when it is a window, then everything
+// below it, with the given section.
 void LF_TradComponents(QObject *component, const QString &section);
 
 // Gives control and every widget below it (child windows excluded) the font family fontName,
