@@ -1,9 +1,9 @@
 #include "transfermon/progressthread.h"
 
 #include "foundation/writelog.h"
+#include "frame/exceptiontext.h"
 
 #include <chrono>
-#include <exception>
 
 namespace transfermon {
 
@@ -13,10 +13,12 @@ constexpr auto kSleepStep = std::chrono::milliseconds(5);
 } // namespace
 
 TTHUpdateFileProgress::TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
-                                             const std::atomic<bool> &closing)
+                                             const std::atomic<bool> &closing,
+                                             TPump pumpWhileStopping)
     : m_queue(queue)
     , m_runOnMain(std::move(runOnMain))
     , m_closing(closing)
+    , m_pump(std::move(pumpWhileStopping))
     , m_thread([this](std::stop_token stop) { Execute(stop); })
 {}
 
@@ -27,10 +29,15 @@ TTHUpdateFileProgress::~TTHUpdateFileProgress()
 
 void TTHUpdateFileProgress::stop()
 {
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
+    if (!m_thread.joinable()) {
+        return;
     }
+    m_thread.request_stop();
+    while (m_pump && !m_ended) {
+        m_pump();
+        std::this_thread::yield();
+    }
+    m_thread.join();
 }
 
 void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
@@ -41,6 +48,11 @@ void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
 
 void TTHUpdateFileProgress::Execute(std::stop_token stop)
 {
+    struct Ended
+    {
+        std::atomic<bool> &flag;
+        ~Ended() { flag = true; }
+    } ended{m_ended};
     const auto ending = [&] { return m_closing.load() || stop.stop_requested(); };
     while (!ending()) {
         const auto start = std::chrono::steady_clock::now();
@@ -51,18 +63,16 @@ void TTHUpdateFileProgress::Execute(std::stop_token stop)
             return;
         }
         try {
-            SyncOnProgressEvent();
-        } catch (const std::exception &e) {
-            GF_WriteLog(QStringLiteral("[TTHUpdateFileProgress.Execute] EX ") +
-                            QString::fromUtf8(e.what()),
-                        true);
+            SyncOnProgressEvent(stop);
         } catch (...) {
-            GF_WriteLog(QStringLiteral("[TTHUpdateFileProgress.Execute] EX unknown"), true);
+            GF_WriteLog(QStringLiteral("[TTHUpdateFileProgress.Execute] EX ") +
+                            frame::currentExceptionText(),
+                        true);
         }
     }
 }
 
-void TTHUpdateFileProgress::SyncOnProgressEvent()
+void TTHUpdateFileProgress::SyncOnProgressEvent(const std::stop_token &stop)
 {
     TProgressEvent handler;
     {
@@ -71,7 +81,11 @@ void TTHUpdateFileProgress::SyncOnProgressEvent()
     }
     // The whole tick is one call on the main thread: nothing else touches the queue or the
     // rows in between, so the reports and the drop see one consistent queue.
-    const bool ran = m_runOnMain([&] { RunProgressTick(m_queue, handler); });
+    const bool ran = m_runOnMain([&] {
+        if (!stop.stop_requested()) {
+            RunProgressTick(m_queue, handler);
+        }
+    });
     if (!ran) {
         m_thread.request_stop();
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The refresh thread of the transfer list: about every 50 ms it hands one tick of the queue
 // (progresstick.h) to the main thread and waits until it has run. It ends within about 5 ms
-// once the closing flag is set or it is stopped, and on destruction. The report handler is
-// called on whatever thread the runner runs the tick on (the main thread in the program).
+// once the closing flag is set, when the runner refuses (the program is ending) or when it is
+// stopped. The report handler is called on whatever thread the runner runs the tick on (the
+// main thread in the program). A tick handed over after a stop request reports nothing.
 
 #include "transfermon/progresstick.h"
 
@@ -18,23 +19,28 @@ class TTHUpdateFileProgress
 public:
     // Runs a call on the main thread and waits; false once the program is shutting down.
     using TMainThreadRunner = std::function<bool(const std::function<void()> &)>;
+    // Lets a tick that waits on the stopping thread run (the thread's owner is that thread).
+    using TPump = std::function<void()>;
 
     TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
-                          const std::atomic<bool> &closing);
+                          const std::atomic<bool> &closing, TPump pumpWhileStopping = {});
     ~TTHUpdateFileProgress();
     TTHUpdateFileProgress(const TTHUpdateFileProgress &) = delete;
     TTHUpdateFileProgress &operator=(const TTHUpdateFileProgress &) = delete;
 
     void setOnProgressEvent(TProgressEvent handler);
+    // Stops and joins the thread, pumping while a tick may still wait for the caller.
     void stop();
 
 private:
     void Execute(std::stop_token stop);
-    void SyncOnProgressEvent();
+    void SyncOnProgressEvent(const std::stop_token &stop);
 
     TFileQueue &m_queue;
     TMainThreadRunner m_runOnMain;
     const std::atomic<bool> &m_closing;
+    TPump m_pump;
+    std::atomic<bool> m_ended{false};
     std::mutex m_handlerLock;
     TProgressEvent _onProgressEvent;
     std::jthread m_thread; // last: starts after every other member exists

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 namespace transfermon {
 namespace {
@@ -87,6 +88,46 @@ TEST_F(ProgressThreadTest, RefusedMainThreadCallEndsTheThread)
     ASSERT_TRUE(WaitFor([&] { return calls >= 1; }));
     thread.stop();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ProgressThreadTest, StoppingWhileATickWaitsOnTheOwnerDoesNotDeadlock)
+{
+    // The runner hands the tick to the owning (test) thread and waits, like the dispatcher.
+    std::mutex m;
+    std::condition_variable cv;
+    std::function<void()> pending;
+    bool done = false;
+    auto handToOwner = [&](const std::function<void()> &fn) {
+        std::unique_lock lk(m);
+        pending = fn;
+        done = false;
+        cv.wait(lk, [&] { return done; });
+        return true;
+    };
+    auto pump = [&] {
+        std::function<void()> fn;
+        {
+            std::lock_guard lk(m);
+            fn = std::exchange(pending, nullptr);
+        }
+        if (fn) {
+            fn();
+            std::lock_guard lk(m);
+            done = true;
+            cv.notify_all();
+        }
+    };
+    queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
+                              QStringLiteral("TRANSFERING"), QString(), 0, false, false));
+    std::atomic<int> reports{0};
+    TTHUpdateFileProgress thread(queue, handToOwner, closing, pump);
+    thread.setOnProgressEvent([&](const TFileInQueue &, TProgressEventAction) { ++reports; });
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lk(m);
+        return pending != nullptr;
+    }));
+    thread.stop(); // runs the waiting tick, which sees the stop and reports nothing
+    EXPECT_EQ(reports, 0);
 }
 
 } // namespace
