@@ -1,0 +1,110 @@
+#include "talkpane/chatcommands.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/writelog.h"
+#include "platform/system/json.h"
+#include "talkpane/chatform.h"
+#include "talkpane/chatwire.h"
+
+#include <QTabWidget>
+
+#include <array>
+#include <utility>
+
+namespace talkpane {
+
+namespace {
+
+using Handler = void (*)(TFmain &, const platform::JsonReader &);
+
+QString TextAt(const platform::JsonReader &json, const QString &path)
+{
+    return json.hasPath(path) ? json.value(path) : QString();
+}
+
+void ViewChatRoom(TFmain &form, const platform::JsonReader &json)
+{
+    const QString peer = TextAt(json, QStringLiteral("$.idclient"));
+    if (peer.isEmpty())
+        return;
+    const int index = form.GetPageIDFromPeer(peer);
+    if (index < 0)
+        return;
+    form.widgets().pages->setCurrentIndex(index);
+    form.BringAppToFront();
+}
+
+void ReceiveChatMsg(TFmain &form, const platform::JsonReader &json)
+{
+    if (!json.hasPath(QStringLiteral("$.msgtopeer")))
+        return;
+    const TChatMessage msg = ReadReceivedChatMsg(json);
+    if (msg.SenderPeer.isEmpty()) {
+        // A message needs a sender: without one it would seat an empty id in the control room.
+        GF_WriteLog(QStringLiteral("[TFmain.cmdPipeClientDataIn] RECEIVECHATMSG without SenderPeer "
+                                   "dropped"),
+                    true);
+        return;
+    }
+    int index = form.GetPageIDFromPeer(msg.SenderPeer);
+    if (index < 0) {
+        form.CreateNewChatRoom(msg.SenderPeer, false);
+        index = form.GetPageIDFromPeer(msg.SenderPeer);
+    }
+    if (index < 0)
+        return;
+    form.rooms().PutMessageIntoChatRoom(index, msg, TChatMsgType::RTC_MSG_FRIEND);
+    form.BringAppToFront();
+}
+
+void WakeUp(TFmain &form, const platform::JsonReader &)
+{
+    form.BringAppToFront();
+}
+
+void OpenChatRoom(TFmain &form, const platform::JsonReader &json)
+{
+    const QString peer = TextAt(json, QStringLiteral("$.peer"));
+    const QString type = TextAt(json, QStringLiteral("$.Ctype"));
+    if (!peer.isEmpty())
+        form.CreateNewChatRoom(peer, type == QLatin1String("H"));
+}
+
+void CloseChatRoom(TFmain &form, const platform::JsonReader &json)
+{
+    const QString peer = TextAt(json, QStringLiteral("$.peer"));
+    if (!peer.isEmpty())
+        form.RemovePeerFromChatRoom(peer);
+}
+
+void ChangeLang(TFmain &form, const platform::JsonReader &json)
+{
+    if (!json.hasPath(QStringLiteral("$.language")))
+        return;
+    GV_UILanguage = json.value(QStringLiteral("$.language"));
+    form.translate();
+}
+
+const std::array<std::pair<const char *, Handler>, 6> Commands{{
+    {"VIEWCHATROOM", &ViewChatRoom},
+    {"RECEIVECHATMSG", &ReceiveChatMsg},
+    {"WAKEUP", &WakeUp},
+    {"OPENCHATROOM", &OpenChatRoom},
+    {"CLOSECHATROOM", &CloseChatRoom},
+    {"CHANGELANG", &ChangeLang},
+}};
+
+} // namespace
+
+bool HandleChatCommand(TFmain &form, const QString &command, const platform::JsonReader &json)
+{
+    for (const auto &[name, handler] : Commands) {
+        if (command == QLatin1String(name)) {
+            handler(form, json);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace talkpane

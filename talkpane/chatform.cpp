@@ -1,0 +1,149 @@
+#include "talkpane/chatform.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/langtable.h"
+#include "foundation/writelog.h"
+#include "frame/dispatcher.h"
+#include "frame/exceptiontext.h"
+#include "frame/formtranslation.h"
+#include "talkpane/chatlog.h"
+#include "talkpane/chatsave.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace talkpane {
+
+TFmain::TFmain(TChatEnvironment env, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Fmain"));
+    setWindowTitle(QStringLiteral("ChatForm"));
+    setFixedSize(ChatWindowWidth, ChatWindowHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    GF_WriteLog(QStringLiteral("[TFmain.FormCreate]"), false);
+    _w = BuildChatLayout(this);
+    _rooms = std::make_unique<TChatRooms>(_w.pages, std::move(env));
+    _sender = std::make_unique<TChatSender>(*_rooms, [this](const QString &tag, const auto &build) {
+        return _send && _send(tag, build);
+    });
+
+    connect(_rooms.get(), &TChatRooms::peerMessageShown, this, &TFmain::FlashForm);
+    connect(_rooms.get(), &TChatRooms::lastTabClosed, this, &QWidget::hide);
+    connect(_w.closeButton, &QToolButton::clicked, this, &QWidget::hide);
+    connect(_w.minButton, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(_w.saveButton, &QToolButton::clicked, this, &TFmain::SaveChatInToTXT);
+    connect(_w.sendButton, &QPushButton::clicked, this, &TFmain::scGPButton_SendMessageClick);
+    _w.input->installEventFilter(this);
+
+    placeBottomRight();
+    LF_ModifyFontsFor(this, QStringLiteral("Roboto"));
+    if (GV_UILanguage.isEmpty())
+        GV_UILanguage = QStringLiteral("English");
+    translate();
+}
+
+TFmain::~TFmain() = default;
+
+void TFmain::setMasterSend(TMasterSend send)
+{
+    _send = std::move(send);
+}
+
+void TFmain::placeBottomRight()
+{
+    // The whole screen, not the work area.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + area.width() - width() - 80, area.y() + area.height() - height() - 50);
+}
+
+void TFmain::translate()
+{
+    GF_LoadCurrentLanguage();
+    LF_TradForm(this, false);
+}
+
+void TFmain::BringAppToFront()
+{
+    GF_RunOnMainThread([this] {
+        if (!isVisible())
+            show();
+        SendMakeMeForeground();
+    });
+}
+
+bool TFmain::SendMakeMeForeground()
+{
+    return _sender->SendMakeMeForeground(static_cast<quint64>(winId()));
+}
+
+void TFmain::FlashForm()
+{
+    QApplication::alert(this, 500);
+}
+
+void TFmain::scGPButton_SendMessageClick()
+{
+    if (_w.pages->count() == 0)
+        return;
+    if (_sender->SendUserMessage(_w.pages->currentIndex(), _w.input->text()))
+        _w.input->clear();
+}
+
+void TFmain::SaveChatInToTXT()
+{
+    const int index = _w.pages->currentIndex();
+    if (index < 0)
+        return;
+    const QString tag = QStringLiteral("[TFmain.SaveChatInToTXT] EX ");
+    try {
+        const TRoomEntry room = _rooms->GetRoomFromKey(_rooms->tagAt(index));
+        const TChatLog *log = _rooms->chatLogAt(index);
+        if (!room.room || room.room->Participants().isEmpty() || !log) {
+            GF_WriteLog(tag + QStringLiteral("no room or chat log for the selected tab"), true);
+            return;
+        }
+        const QString proposal =
+            ChatSaveProposal(room.room->Participants().constFirst(), _rooms->now().date());
+        const QString path = TChatSaveDialog::ask(this, proposal);
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!WriteChatText(path, log->lines(), &error))
+            GF_WriteLog(tag + path + QStringLiteral(": ") + error, true);
+    } catch (...) {
+        GF_WriteLog(tag + frame::currentExceptionText(), true);
+    }
+}
+
+void TFmain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_w.input->hasFocus())
+        _w.input->setFocus();
+}
+
+bool TFmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _w.input && event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Held Enter repeats press and release; only the real release sends.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())
+            scGPButton_SendMessageClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace talkpane

@@ -1,0 +1,75 @@
+#pragma once
+// The rooms of the chat window and their tabs: opening a room for a peer, taking a peer out, the
+// lookups between peers, room keys and tabs, and writing messages and join/leave notices into a
+// room's chat log. Main thread only: it creates and frees widgets.
+
+#include "platform/desktop/guisession.h"
+#include "talkpane/chatheaders.h"
+#include "talkpane/roomtable.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QTabWidget;
+
+namespace talkpane {
+
+class TChatLog;
+
+// What the rooms take from their surroundings; tests give a fixed clock and locale.
+struct TChatEnvironment
+{
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    QLocale locale = QLocale::system();
+    // Whether join notices are written (a graphical session is present).
+    std::function<bool()> guiActive = [] { return GF_IsGuiActive(); };
+};
+
+class TChatRooms : public QObject
+{
+    Q_OBJECT
+public:
+    TChatRooms(QTabWidget *pages, TChatEnvironment env, QObject *parent = nullptr);
+
+    void CreateNewChatRoom(const QString &idPeer, bool isHostRoom);
+    void RemovePeerFromChatRoom(const QString &idPeer);
+
+    TRoomEntry GetRoomFromKey(int key) const { return _rooms.GetRoomFromKey(key); }
+    TRoomEntry GetRoomFromPeer(const QString &idPeer) const
+    {
+        return _rooms.GetRoomFromPeer(idPeer);
+    }
+    // The tab of the last room (ascending keys) that holds the peer, or -1.
+    int GetPageIDFromPeer(const QString &idPeer) const;
+    int GetPageIndexFromTag(int tag) const;
+    void DeletePageWithTag(int tag);
+
+    // The room key of a tab, or -1; the chat log of a tab, or null.
+    int tagAt(int index) const;
+    TChatLog *chatLogAt(int index) const;
+
+    // Renders into the tab's log; false (with its log line) when the tab has none.
+    bool PutMessageIntoChatRoom(int index, const TChatMessage &msg, TChatMsgType kind);
+    void NotifyPeerJoinInRoom(int key, const QString &idPeer);
+    void NotifyPeerLeftRoom(int key, const QString &idPeer);
+
+    const TLastMessageState &lastMessage() const { return _last; }
+    QDateTime now() const { return _env.clock(); }
+
+Q_SIGNALS:
+    // An incoming message was shown: the window flashes.
+    void peerMessageShown();
+    // No tab is left: the window hides.
+    void lastTabClosed();
+
+private:
+    int addRoomPage(int key, const QString &idPeer, TRoomType type);
+
+    QTabWidget *_pages;
+    TChatEnvironment _env;
+    TRoomTable _rooms;
+    TLastMessageState _last;
+};
+
+} // namespace talkpane

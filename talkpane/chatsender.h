@@ -1,0 +1,42 @@
+#pragma once
+// What the chat window sends to the master: the user's message, one SENDCHATMSG per
+// participant, and WAKEUPME. Main thread.
+
+#include "talkpane/chatmodel.h"
+
+#include <functional>
+
+namespace platform {
+class JsonWriter;
+}
+
+namespace talkpane {
+
+class TChatRooms;
+
+// Builds one message and sends it as one line under the sending rule of the master link (one
+// reconnection, then the sender's "MasterPipe not connected" line); true when it went out.
+using TMasterSend = std::function<bool(const QString &senderTag,
+                                       const std::function<void(platform::JsonWriter &)> &build)>;
+
+class TChatSender
+{
+public:
+    TChatSender(TChatRooms &rooms, TMasterSend send)
+        : _rooms(rooms)
+        , _send(std::move(send))
+    {}
+
+    bool SendChatMSG(const TChatMessage &cm);
+    bool SendMakeMeForeground(quint64 windowHandle);
+
+    // The send button: shows the text in the selected room and sends it to each participant.
+    // True when the input may be emptied: the message reached at least one participant.
+    bool SendUserMessage(int selectedIndex, const QString &text);
+
+private:
+    TChatRooms &_rooms;
+    TMasterSend _send;
+};
+
+} // namespace talkpane

@@ -1,0 +1,5 @@
+#include "talkpane/chatvars.h"
+
+QString GV_LocalPeerID;
+QString GV_ChatVersion;
+bool GV_ServiceMode = false;

@@ -1,0 +1,259 @@
+#include "platform/system/json.h"
+#include "talkpane/chatcommands.h"
+#include "talkpane/chatform.h"
+#include "talkpane/chatlog.h"
+#include "talkpane/chatsave.h"
+#include "talkpane/chatvars.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace talkpane;
+
+namespace {
+
+const QString Me = QStringLiteral("987654321");
+
+// The window with a fixed clock and locale, a desktop present, and a recorder in place of the
+// master link.
+class ChatFormTest : public testing::Test
+{
+protected:
+    ChatFormTest()
+    {
+        GV_LocalPeerID = Me;
+        form = std::make_unique<TFmain>(TChatEnvironment{
+            [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); },
+            QLocale(QLocale::English, QLocale::UnitedKingdom), [] { return true; }});
+        form->setMasterSend([this](const QString &tag, const auto &build) {
+            platform::JsonWriter json;
+            json.beginObject();
+            build(json);
+            json.endObject();
+            tags.append(tag);
+            sent.append(json.text());
+            return masterUp;
+        });
+    }
+
+    void command(const QString &line)
+    {
+        platform::JsonReader json;
+        ASSERT_TRUE(json.parse(line)) << line.toStdString();
+        HandleChatCommand(*form, json.value("$.command"), json);
+    }
+    QTabWidget &pages() { return *form->widgets().pages; }
+    QStringList logLines(int index) { return form->rooms().chatLogAt(index)->lines(); }
+    QStringList sentWith(const char *command)
+    {
+        QStringList out;
+        for (const QString &s : sent) {
+            platform::JsonReader json;
+            if (json.parse(s) && json.value("$.command") == QLatin1String(command))
+                out.append(s);
+        }
+        return out;
+    }
+    void typeAndSend(const QString &text)
+    {
+        form->widgets().input->setText(text);
+        form->scGPButton_SendMessageClick();
+    }
+
+    std::unique_ptr<TFmain> form;
+    QStringList tags;
+    QStringList sent;
+    bool masterUp = true;
+};
+
+TEST_F(ChatFormTest, HostRoomsGetTabsAndTheStripShowsFromTheSecond)
+{
+    EXPECT_EQ(form->objectName(), "Fmain");
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    command(R"({"command":"OPENCHATROOM","peer":"123456789","Ctype":"H"})");
+    ASSERT_EQ(pages().count(), 1);
+    EXPECT_EQ(pages().tabText(0), "123 456 789");
+    EXPECT_EQ(pages().widget(0)->objectName(), "P123456789");
+    EXPECT_EQ(form->rooms().tagAt(0), 1);
+    EXPECT_TRUE(pages().tabBar()->isHidden());
+    command(R"({"command":"OPENCHATROOM","peer":"222","Ctype":"H"})");
+    EXPECT_EQ(form->rooms().tagAt(1), 2);
+    EXPECT_FALSE(pages().tabBar()->isHidden());
+    EXPECT_TRUE(form->rooms().chatLogAt(1)->isReadOnly());
+}
+
+TEST_F(ChatFormTest, ControlRoomIsSharedAndAnnouncesEachNewPeerOnce)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"111","Ctype":"h"})"); // small h: control room
+    command(R"({"command":"OPENCHATROOM","peer":"222"})");
+    command(R"({"command":"OPENCHATROOM","peer":"222"})");
+    ASSERT_EQ(pages().count(), 1);
+    EXPECT_EQ(pages().tabText(0), "Controls");
+    EXPECT_EQ(pages().widget(0)->objectName(), "P" + Me);
+    const QStringList lines = logLines(0);
+    EXPECT_EQ(lines.count("12:00   111 has joined in chat"), 1);
+    EXPECT_EQ(lines.count("12:00   222 has joined in chat"), 1);
+}
+
+TEST_F(ChatFormTest, JoinNoticeGoesToTheRoomItWasRaisedFor)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"555","Ctype":"H"})");
+    const int hostLines = logLines(0).size();
+    command(R"({"command":"OPENCHATROOM","peer":"555","Ctype":"C"})");
+    ASSERT_EQ(pages().count(), 2);
+    EXPECT_EQ(logLines(0).size(), hostLines);
+    EXPECT_TRUE(logLines(1).contains("12:00   555 has joined in chat"));
+}
+
+TEST_F(ChatFormTest, LeavingKeepsTheTabOrClosesItAndHidesTheWindow)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"111"})");
+    command(R"({"command":"OPENCHATROOM","peer":"222"})");
+    form->show();
+    command(R"({"command":"CLOSECHATROOM","peer":"111"})");
+    ASSERT_EQ(pages().count(), 1);
+    EXPECT_TRUE(logLines(0).contains("12:00   111 has left chat"));
+    EXPECT_TRUE(form->isVisible());
+    command(R"({"command":"CLOSECHATROOM","peer":"222"})");
+    EXPECT_EQ(pages().count(), 0);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ChatFormTest, ReceivedMessageOpensControlsAndRaisesTheWindow)
+{
+    command(R"({"command":"RECEIVECHATMSG","msgtopeer":{"time":"2024-03-05T11:59:00.000Z",)"
+            R"("text":"<b>hi</b><script>x()</script>","SenderPeer":"123456789"}})");
+    ASSERT_EQ(pages().count(), 1);
+    EXPECT_EQ(pages().tabText(0), "Controls");
+    const QStringList lines = logLines(0);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.last(), "<b>hi</b><script>x()</script>");
+    EXPECT_EQ(lines.at(lines.size() - 2), "123 456 789 - 11:59 -");
+    EXPECT_TRUE(form->isVisible());
+    const QStringList wake = sentWith("WAKEUPME");
+    ASSERT_EQ(wake.size(), 1);
+    platform::JsonReader json;
+    ASSERT_TRUE(json.parse(wake.first()));
+    bool numeric = false;
+    EXPECT_GT(json.value("$.handle").toULongLong(&numeric), 0u);
+    EXPECT_TRUE(numeric);
+}
+
+TEST_F(ChatFormTest, MessageWithoutSenderIsDropped)
+{
+    command(R"({"command":"RECEIVECHATMSG","msgtopeer":{"text":"who?"}})");
+    command(R"({"command":"RECEIVECHATMSG","msgtopeer":{"text":"who?","SenderPeer":""}})");
+    EXPECT_EQ(pages().count(), 0);
+    EXPECT_FALSE(form->rooms().GetRoomFromKey(0).room);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ChatFormTest, ViewRequestForAnUnknownPeerChangesNothing)
+{
+    command(R"({"command":"VIEWCHATROOM","idclient":"404"})");
+    command(R"({"command":"viewchatroom","idclient":"404"})");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(sent.isEmpty());
+    command(R"({"command":"OPENCHATROOM","peer":"1","Ctype":"H"})");
+    command(R"({"command":"OPENCHATROOM","peer":"2","Ctype":"H"})");
+    command(R"({"command":"VIEWCHATROOM","idclient":"1"})");
+    EXPECT_EQ(pages().currentIndex(), 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ChatFormTest, OneSendChatMsgPerRemoteParticipant)
+{
+    for (const char *peer : {"A", "B", "C"})
+        command(QStringLiteral(R"({"command":"OPENCHATROOM","peer":"%1"})").arg(peer));
+    command(QStringLiteral(R"({"command":"OPENCHATROOM","peer":"%1"})").arg(Me));
+    typeAndSend("  hi ");
+    const QStringList lines = sentWith("SENDCHATMSG");
+    ASSERT_EQ(lines.size(), 3);
+    QStringList receivers;
+    for (const QString &line : lines) {
+        platform::JsonReader json;
+        ASSERT_TRUE(json.parse(line));
+        receivers.append(json.value("$.msgtopeer.receiverPeer"));
+        EXPECT_EQ(json.value("$.msgtopeer.text"), "  hi ");
+        EXPECT_EQ(json.value("$.msgtopeer.time"), "2024-03-05T12:00:00.000Z");
+        EXPECT_EQ(json.strings("$.msgtopeer.chatRoomInfo.peers"), QStringList({"A", "B", "C", Me}));
+    }
+    EXPECT_EQ(receivers, QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(form->widgets().input->text().isEmpty());
+    EXPECT_EQ(logLines(0).last(), "  hi ");
+    EXPECT_TRUE(tags.contains("[TFmain.SendChatMSG]"));
+}
+
+TEST_F(ChatFormTest, BlankInputSendsNothing)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"A"})");
+    typeAndSend(" \t ");
+    EXPECT_TRUE(sentWith("SENDCHATMSG").isEmpty());
+    EXPECT_EQ(form->widgets().input->text(), " \t ");
+}
+
+TEST_F(ChatFormTest, MessageThatReachedNobodyKeepsTheInput)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"A"})");
+    masterUp = false;
+    typeAndSend("lost?");
+    EXPECT_EQ(sentWith("SENDCHATMSG").size(), 1); // tried once
+    EXPECT_EQ(form->widgets().input->text(), "lost?");
+}
+
+TEST_F(ChatFormTest, HeldEnterSendsOnce)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"A"})");
+    QLineEdit *input = form->widgets().input;
+    input->setText("one");
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", i > 0);
+        QCoreApplication::sendEvent(input, &press);
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QCoreApplication::sendEvent(input, &repeat);
+    }
+    EXPECT_TRUE(sentWith("SENDCHATMSG").isEmpty());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", false);
+    QCoreApplication::sendEvent(input, &release);
+    EXPECT_EQ(sentWith("SENDCHATMSG").size(), 1);
+    EXPECT_TRUE(input->text().isEmpty());
+}
+
+TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"123456789","Ctype":"H"})");
+    command(R"({"command":"RECEIVECHATMSG","msgtopeer":{"time":"2024-03-05T12:00:00.000Z",)"
+            R"("text":"<i>ciao</i> è","SenderPeer":"123456789"}})");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.txt");
+    TChatSaveDialog::setNextAnswer(path);
+    form->SaveChatInToTXT();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.endsWith("123 456 789 - 12:00 -\n<i>ciao</i> è\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("_________  Tue 5 March  _________\n"));
+
+    TChatSaveDialog::setNextAnswer(""); // cancelled
+    ASSERT_TRUE(QFile::remove(path));
+    form->SaveChatInToTXT();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ChatFormTest, UnknownCommandsAreNotHandled)
+{
+    platform::JsonReader json;
+    ASSERT_TRUE(json.parse(R"({"command":"QUIT"})"));
+    EXPECT_FALSE(HandleChatCommand(*form, "QUIT", json));
+    EXPECT_FALSE(HandleChatCommand(*form, "wakeup", json));
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+} // namespace
