@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace platform {
 
@@ -252,20 +253,18 @@ private:
             m_rootDone = true;
             return &m_root;
         }
-        Node &top = *m_stack.back();
-        if (top.kind == Node::Kind::Array) {
-            top.children.push_back(std::move(n));
-            return &top.children.back();
-        }
-        n.name = m_key;
-        for (Node &child : top.children) {
-            if (child.name == m_key) { // a repeated name: the last value wins, in the first place
-                child = std::move(n);
-                return &child;
+        Level &top = m_stack.back();
+        std::vector<Node> &children = top.node->children;
+        if (top.node->kind == Node::Kind::Object) {
+            n.name = m_key;
+            const auto [it, added] = top.names.try_emplace(m_key, children.size());
+            if (!added) { // a repeated name: the last value wins, in the first place
+                children[it->second] = std::move(n);
+                return &children[it->second];
             }
         }
-        top.children.push_back(std::move(n));
-        return &top.children.back();
+        children.push_back(std::move(n));
+        return &children.back();
     }
 
     bool open(Node::Kind kind)
@@ -279,7 +278,7 @@ private:
         Node *placed = place(std::move(n));
         if (!placed)
             return false;
-        m_stack.push_back(placed);
+        m_stack.push_back({placed, {}});
         return true;
     }
     bool close()
@@ -288,8 +287,16 @@ private:
         return true;
     }
 
+    // An open container; the children vector of the innermost one alone grows, so the nodes
+    // of the outer ones stay where they are.
+    struct Level
+    {
+        Node *node;
+        std::unordered_map<QString, size_t> names; // objects: member name -> child index
+    };
+
     Node &m_root;
-    std::vector<Node *> m_stack;
+    std::vector<Level> m_stack;
     QString m_key;
     bool m_rootDone = false;
 };
