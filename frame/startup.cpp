@@ -1,0 +1,182 @@
+#include "frame/startup.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/processfunctions.h"
+#include "foundation/switches.h"
+#include "foundation/txtfilelog.h"
+#include "foundation/writelog.h"
+#include "frame/dispatcher.h"
+#include "frame/exceptiontext.h"
+#include "frame/framevars.h"
+#include "frame/windowhelpers.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace frame {
+
+namespace {
+
+// Owns the program's log until the process ends; GV_Log is cleared before the log goes.
+struct LogHolder
+{
+    std::unique_ptr<TTxtFileLog> log;
+    ~LogHolder() { GV_Log = nullptr; }
+};
+
+LogHolder &logHolder()
+{
+    static LogHolder holder;
+    return holder;
+}
+
+// Ends the loop once the main form has really closed (its close event accepted). The form is
+// asked first, so a form that refuses to close keeps the program running.
+class CloseWatcher : public QObject
+{
+public:
+    explicit CloseWatcher(QWidget *form)
+        : m_form(form)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_form || event->type() != QEvent::Close)
+            return false;
+        try {
+            static_cast<QObject *>(m_form)->event(event);
+        } catch (...) {
+            GF_WriteLog("[UN_Startup.CloseWatcher] EX " + currentExceptionText(), true);
+        }
+        if (event->isAccepted())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+} // namespace
+
+void ReadSwitches(std::span<const Switch> table)
+{
+    ReadSwitchesFrom(GF_CommandLine(), table);
+}
+
+void ReadSwitchesFrom(const QString &commandLine, std::span<const Switch> table)
+{
+    for (const Switch &entry : table) {
+        const QString value = GF_GetParamValueFrom(commandLine, entry.name, QString());
+        std::visit(
+            [&](auto *target) {
+                using Target = std::remove_pointer_t<decltype(target)>;
+                if constexpr (std::is_same_v<Target, std::int32_t>)
+                    *target = GF_GetParamValueIntFrom(commandLine, entry.name, 0);
+                else if constexpr (std::is_same_v<Target, QString>)
+                    *target = value;
+                else
+                    *target = value == QLatin1String("1");
+            },
+            entry.target);
+    }
+}
+
+void FillProcessFacts()
+{
+    GV_UserName = GF_GetUserName();
+    GV_ExeVersion = GF_GetFileVersion(QString());
+    GV_ProcessID = GF_GetAppProcessId();
+    GV_SessionID = GF_GetSessionId(GV_ProcessID);
+}
+
+QString LogsFolderFor(const QString &appDataFolder, bool multiUser, std::int32_t sessionId)
+{
+    QString folder = appDataFolder + QStringLiteral("Logs/");
+    if (multiUser)
+        folder += QStringLiteral("%1/").arg(sessionId, 3, 10, QLatin1Char('0'));
+    return folder;
+}
+
+void FillFolders()
+{
+    GV_AppDataFolder = GF_GetCommonAppDataFolder() + QStringLiteral("CorvaneRemote/");
+    GV_LogsFolder = LogsFolderFor(GV_AppDataFolder, GV_MultiUser, GV_SessionID);
+    GV_LangFolder = GV_AppDataFolder + QStringLiteral("Lang/");
+}
+
+void DefaultUILanguage()
+{
+    if (GV_UILanguage.isEmpty())
+        GV_UILanguage = QStringLiteral("English");
+}
+
+void CreateLog(const QString &baseName, const QString &prefix, bool announceDebugMode)
+{
+    auto log =
+        std::make_unique<TTxtFileLog>(GV_LogsFolder + baseName, QStringLiteral(".log"), true);
+    log->setPrefix(prefix);
+    GV_Log = log.get();
+    logHolder().log = std::move(log); // a log replaced here (tests) is no longer reachable
+    if (announceDebugMode && GV_DebugMode.load())
+        GF_WriteLog(QStringLiteral("DEBUG MODE ON"), false);
+}
+
+bool PassesGate(const Gate &gate)
+{
+    if (GV_FatherPID != 0 || (gate.devRunPasses && GF_IsUnderDebugger()))
+        return true;
+    if (!gate.refusal.text.isEmpty())
+        GF_WriteLog(gate.refusal.text, gate.refusal.error);
+    return false;
+}
+
+void SelectPlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart)
+{
+    SelectPlatform();
+    int argc = 1;
+    QByteArray name(argv0);
+    char *argv[] = {name.data(), nullptr};
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    int exitCode = 1;
+    std::unique_ptr<QWidget> form;
+    try {
+        form = createMainForm();
+        GF_SetMainForm(form.get());
+        CloseWatcher watcher(form.get());
+        if (showAtStart)
+            form->show();
+        exitCode = QApplication::exec();
+    } catch (...) {
+        GF_WriteLog("[UN_Startup.RunMainForm] EX " + currentExceptionText(), true);
+    }
+
+    // The threads may be waiting on the main thread: release them before joining them.
+    AppClosing = true;
+    GF_ShutdownDispatcher();
+    GF_SetMainForm(nullptr);
+    form.reset();
+    return EndProgram(exitCode);
+}
+
+int EndProgram(int exitCode)
+{
+    GF_FlushLog();
+    return exitCode;
+}
+
+} // namespace frame

@@ -1,0 +1,46 @@
+#pragma once
+// A log for one test: GV_Log points to a fresh file log (fixed date, debug lines on) for the life
+// of the object; texts() drains it and gives the text part of each line. Test thread only.
+
+#include "foundation/globalvars.h"
+#include "foundation/txtfilelog.h"
+#include "foundation/writelog.h"
+#include "support/logfiles.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class FrameTestLog
+{
+public:
+    FrameTestLog()
+        : m_log(m_dir.path() + QStringLiteral("/frame"), QStringLiteral(".log"), true,
+                [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); })
+    {
+        GV_Log = &m_log;
+    }
+    ~FrameTestLog() { GV_Log = nullptr; }
+    FrameTestLog(const FrameTestLog &) = delete;
+    FrameTestLog &operator=(const FrameTestLog &) = delete;
+
+    // What followed "<prefix> [...]version - time - " on each line.
+    QStringList texts()
+    {
+        GF_FlushLog();
+        QStringList result;
+        const QString separator = QStringLiteral(" - ");
+        for (const QString &line :
+             ReadLogLines(m_dir.path() + QStringLiteral("/frame_20260301.log"))) {
+            const qsizetype first = line.indexOf(separator);
+            const qsizetype second = line.indexOf(separator, first + separator.size());
+            result << (second < 0 ? line : line.mid(second + separator.size()));
+        }
+        return result;
+    }
+
+private:
+    ScopedLogGlobals m_globals;
+    QTemporaryDir m_dir;
+    TTxtFileLog m_log;
+};

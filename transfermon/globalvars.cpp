@@ -1,0 +1,8 @@
+#include "transfermon/globalvars.h"
+
+namespace transfermon {
+
+TFmain *Fmain = nullptr;
+std::atomic<bool> GV_ShareClipboard{true};
+
+} // namespace transfermon
