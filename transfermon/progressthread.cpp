@@ -13,12 +13,10 @@ constexpr auto kSleepStep = std::chrono::milliseconds(5);
 } // namespace
 
 TTHUpdateFileProgress::TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
-                                             const std::atomic<bool> &closing,
-                                             TPump pumpWhileStopping)
+                                             const std::atomic<bool> &closing)
     : m_queue(queue)
     , m_runOnMain(std::move(runOnMain))
     , m_closing(closing)
-    , m_pump(std::move(pumpWhileStopping))
     , m_thread([this](std::stop_token stop) { Execute(stop); })
 {}
 
@@ -29,15 +27,10 @@ TTHUpdateFileProgress::~TTHUpdateFileProgress()
 
 void TTHUpdateFileProgress::stop()
 {
-    if (!m_thread.joinable()) {
-        return;
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
     }
-    m_thread.request_stop();
-    while (m_pump && !m_ended) {
-        m_pump();
-        std::this_thread::yield();
-    }
-    m_thread.join();
 }
 
 void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
@@ -48,11 +41,6 @@ void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
 
 void TTHUpdateFileProgress::Execute(std::stop_token stop)
 {
-    struct Ended
-    {
-        std::atomic<bool> &flag;
-        ~Ended() { flag = true; }
-    } ended{m_ended};
     const auto ending = [&] { return m_closing.load() || stop.stop_requested(); };
     while (!ending()) {
         const auto start = std::chrono::steady_clock::now();

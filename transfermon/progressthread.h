@@ -19,17 +19,18 @@ class TTHUpdateFileProgress
 public:
     // Runs a call on the main thread and waits; false once the program is shutting down.
     using TMainThreadRunner = std::function<bool(const std::function<void()> &)>;
-    // Lets a tick that waits on the stopping thread run (the thread's owner is that thread).
-    using TPump = std::function<void()>;
 
     TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
-                          const std::atomic<bool> &closing, TPump pumpWhileStopping = {});
+                          const std::atomic<bool> &closing);
     ~TTHUpdateFileProgress();
     TTHUpdateFileProgress(const TTHUpdateFileProgress &) = delete;
     TTHUpdateFileProgress &operator=(const TTHUpdateFileProgress &) = delete;
 
     void setOnProgressEvent(TProgressEvent handler);
-    // Stops and joins the thread, pumping while a tick may still wait for the caller.
+    // Asks the thread to end without waiting for it.
+    void requestStop() { m_thread.request_stop(); }
+    // Stops and joins the thread. A tick that waits on the caller's thread must be let run
+    // meanwhile (stop from another thread, or shut the runner down first).
     void stop();
 
 private:
@@ -39,8 +40,6 @@ private:
     TFileQueue &m_queue;
     TMainThreadRunner m_runOnMain;
     const std::atomic<bool> &m_closing;
-    TPump m_pump;
-    std::atomic<bool> m_ended{false};
     std::mutex m_handlerLock;
     TProgressEvent _onProgressEvent;
     std::jthread m_thread; // last: starts after every other member exists

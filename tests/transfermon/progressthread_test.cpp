@@ -120,13 +120,24 @@ TEST_F(ProgressThreadTest, StoppingWhileATickWaitsOnTheOwnerDoesNotDeadlock)
     queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
                               QStringLiteral("TRANSFERING"), QString(), 0, false, false));
     std::atomic<int> reports{0};
-    TTHUpdateFileProgress thread(queue, handToOwner, closing, pump);
+    TTHUpdateFileProgress thread(queue, handToOwner, closing);
     thread.setOnProgressEvent([&](const TFileInQueue &, TProgressEventAction) { ++reports; });
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lk(m);
         return pending != nullptr;
     }));
-    thread.stop(); // runs the waiting tick, which sees the stop and reports nothing
+    // The owner stops the thread from a helper and lets the waiting tick run meanwhile; the
+    // tick sees the stop and reports nothing.
+    std::atomic<bool> joined{false};
+    thread.requestStop();
+    std::jthread stopper([&] {
+        thread.stop();
+        joined = true;
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        pump();
+        return joined.load();
+    }));
     EXPECT_EQ(reports, 0);
 }
 
