@@ -1,4 +1,6 @@
-int main()
+#include "talkpane/chatstartup.h"
+
+int main(int argc, char **argv)
 {
-    return 0;
+    return talkpane::RunTalkpane(argc, argv);
 }
