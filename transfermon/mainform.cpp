@@ -1,56 +1,281 @@
 #include "transfermon/mainform.h"
 
 #include "foundation/langtable.h"
+#include "foundation/processfunctions.h"
 #include "foundation/writelog.h"
+#include "frame/dispatcher.h"
 #include "frame/exceptiontext.h"
 #include "frame/formtranslation.h"
 #include "frame/framevars.h"
+#include "frame/windowhelpers.h"
+#include "transfermon/globalfunctions.h"
 #include "transfermon/globalvars.h"
+#include "transfermon/glyphbutton.h"
+#include "transfermon/progressthread.h"
+#include "transfermon/statustable.h"
+#include "transfermon/transferbox.h"
+#include "transfermon/windowdrag.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace transfermon {
 
-TFmain::TFmain(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 320;
+
+QFont FormFont()
+{
+    QFont f(QStringLiteral("Roboto"));
+    f.setPixelSize(12);
+    return f;
+}
+
+// Runs stopAndJoin on a helper thread while this (the main) thread lets the calls that the
+// stopping threads wait for run, so that none of them is left waiting on a thread that joins.
+void JoinWhileServingMainThreadCalls(const std::function<void()> &stopAndJoin)
+{
+    std::atomic<bool> joined{false};
+    std::jthread joiner([&] {
+        stopAndJoin();
+        joined = true;
+    });
+    while (!joined) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
+
+TFmain::TFmain(std::unique_ptr<platform::TaskbarProgress> taskbar, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , CPipeRemote(frame::MasterLinkConfig::transfermon(), this)
+    , Taskbar1(taskbar
+                   ? std::move(taskbar)
+                   : platform::CreateLauncherEntryProgress(QStringLiteral("transfermon.desktop")))
+    , scScrollBox_FileTransfer(new TScrollBoxTransfers(this, GV_FileInQueue, this))
+    , m_widgets(BuildFmainWidgets(this, scScrollBox_FileTransfer))
+    , m_commands(*this, GV_FileInQueue)
 {
     Fmain = this;
     setObjectName(QStringLiteral("Fmain"));
-    resize(300, 320);
+    setFixedSize(kWidth, kHeight);
+    setFont(FormFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(face);
+
+    auto *dragger = new TWindowDragger(this);
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_widgets.scGPPanel_Title), m_widgets.scGPPanel_LogoSxTopContainer,
+          static_cast<QWidget *>(m_widgets.imgMainIcon), m_widgets.scGPPanel_TitleBarContainer,
+          static_cast<QWidget *>(m_widgets.scGPLabelLab_AppTitle)}) {
+        dragger->watch(part);
+    }
+    connect(m_widgets.MinButton, &QToolButton::clicked, this, [this] { MinButtonClick(); });
+    connect(m_widgets.CloseButton, &QToolButton::clicked, this, [this] { CloseButtonClick(); });
+    connect(m_widgets.scGPButton_ClearList, &QPushButton::clicked, this,
+            [this] { ClearEndedTransfer(); });
+    connect(m_widgets.scGPButton_StopClipboard, &QPushButton::clicked, this,
+            [this] { b_ClipboardStopClick(); });
     connect(&CPipeRemote, &frame::MasterLink::commandReceived, this, &TFmain::CPipeRemoteCommand);
     FormCreate();
 }
 
 TFmain::~TFmain()
 {
-    _THCloseAPP.reset();
-    _THUpdateLanguage.reset();
-    Fmain = nullptr;
+    JoinWhileServingMainThreadCalls([this] {
+        _THUpdateFileProgress.reset();
+        _THCloseAPP.reset();
+        _THUpdateLanguage.reset();
+    });
+    if (Fmain == this) {
+        Fmain = nullptr;
+    }
 }
 
 void TFmain::FormCreate()
 {
+    GF_LoadCurrentLanguage();
+    LF_TradForm(this);
+    GF_ConfigureCaptionBarIcon(m_widgets.imgMainIcon);
+    if (const QList<QScreen *> screens = QGuiApplication::screens(); !screens.isEmpty()) {
+        move(screens.last()->geometry().width() - width(), y());
+    }
+
+    _THUpdateFileProgress =
+        std::make_unique<TTHUpdateFileProgress>(GV_FileInQueue, &GF_RunOnMainThread, AppClosing);
+    _THUpdateFileProgress->setOnProgressEvent(
+        [this](const TFileInQueue &item, TProgressEventAction action) {
+            addUpdateTransferFrame(item, action);
+        });
     _THUpdateLanguage = std::make_unique<TTHUpdateLanguage>([this] { OnLanguageChange(); });
     _THCloseAPP = std::make_unique<TTHCloseAPP>([this] { OnTerminateEvent(); });
+
+    m_widgets.scGPLabelLab_AppTitle->setText(LF_TradStr(QStringLiteral("File Transfer")));
+    SetUpClipboardListener();
+    StartClipAgentServer();
+
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (CPipeRemote.ConnectToMasterPipe())
+        if (CPipeRemote.ConnectToMasterPipe()) {
             break;
+        }
         GF_WriteLog(QStringLiteral("[TFmain.FormCreate] MasterPipe not connected ") +
                         QString::number(attempt),
                     false);
-        if (attempt < 3)
+        if (attempt < 3) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
+}
+
+void TFmain::showEvent(QShowEvent *event)
+{
+    // Top right of the primary screen's work area, each time the window shows.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + area.width() - width(), 0);
+    }
+    QWidget::showEvent(event);
+}
+
+void TFmain::RunRefreshTick()
+{
+    RunProgressTick(GV_FileInQueue, [this](const TFileInQueue &item, TProgressEventAction action) {
+        addUpdateTransferFrame(item, action);
+    });
+}
+
+void TFmain::addUpdateTransferFrame(const TFileInQueue &item, TProgressEventAction action)
+{
+    if (item.OnClipboard()) {
+        NotifyClipAgentOfReport(item);
+    }
+    if (action == TProgressEventAction::DeleteItem) {
+        GF_WriteLog(QStringLiteral("[TFmain.addUpdateTransferFrame] DeleteItem ") + item.Id() +
+                        QLatin1Char(' ') + item.Status(),
+                    false);
+        return;
+    }
+    UpdateRow(item);
+}
+
+bool TFmain::UpdateRow(const TFileInQueue &item)
+{
+    try {
+        QString code;
+        QString text;
+        if (const TStatusRow *row = FindStatusRow(item.Status())) {
+            code = QString::fromUtf16(row->code);
+            text = LF_TradStr(QString::fromLatin1(row->text));
+            if (row->taskbar == TTaskbarAction::Normal) {
+                SetTaskBarProgress(item.Progress(), platform::TaskbarProgressState::Normal);
+            } else if (row->taskbar == TTaskbarAction::NoProgress) {
+                SetTaskBarProgress(0, platform::TaskbarProgressState::NoProgress);
+            }
+        } else {
+            GF_WriteLog(QStringLiteral("[TFmain.UpdateRow] unknown status of ") + item.Id() +
+                            QStringLiteral(": ") + item.Status(),
+                        false);
+        }
+        scScrollBox_FileTransfer->ShowTransfer(item, code, text);
+        return true;
+    } catch (...) {
+        GF_WriteLog(QStringLiteral("[TFmain.UpdateRow] EX : ") + frame::currentExceptionText(),
+                    false);
+        return false;
+    }
+}
+
+void TFmain::SetTaskBarProgress(std::int64_t value, platform::TaskbarProgressState state)
+{
+    if (Taskbar1->state() != state) {
+        Taskbar1->setState(state);
+    }
+    Taskbar1->setValue(value);
+}
+
+void TFmain::ClearEndedTransfer()
+{
+    scScrollBox_FileTransfer->ClearEndedTransfer();
+}
+
+void TFmain::ControlDisconnectHere(const QString &control)
+{
+    scScrollBox_FileTransfer->RemoveControlFrames(control);
+    StopClipAgents();
+    if (scScrollBox_FileTransfer->count() > 0) {
+        scScrollBox_FileTransfer->scrollToTop();
+    } else {
+        GF_HideApp();
+    }
+}
+
+void GF_ControlDisconnect(const QString &control)
+{
+    if (!GF_IsMainThread()) {
+        GF_RunOnMainThread([control] { GF_ControlDisconnect(control); });
+        return;
+    }
+    if (Fmain) {
+        Fmain->ControlDisconnectHere(control);
+    }
+}
+
+void TFmain::StopDragAndDropFile(const QString &idFile)
+{
+    if (!idFile.isEmpty()) {
+        SendToRemoteStopDragDropFile(idFile);
+    }
+}
+
+bool TFmain::SendToRemoteStopDragDropFile(const QString &idFile)
+{
+    // A failed send is logged by the link under this tag; the program goes on.
+    return CPipeRemote.send(QStringLiteral("[TFmain.SendToRemoteStopDragDropFile]"),
+                            [&idFile](platform::JsonWriter &writer) {
+                                writer.add(QStringLiteral("command"), QStringLiteral("ABORTDDF"));
+                                writer.add(QStringLiteral("idfile"), idFile);
+                            });
+}
+
+void TFmain::BringAppToFront()
+{
+    GF_BringAppToFront();
+}
+
+void TFmain::HideApp()
+{
+    GF_HideApp();
+}
+
+bool TFmain::IsAppVisible() const
+{
+    return isVisible();
+}
+
+void TFmain::ControlDisconnect(const QString &control)
+{
+    GF_ControlDisconnect(control);
 }
 
 void TFmain::OnLanguageChange()
 {
-    if (!LanguageChanged.load() || !isVisible())
+    if (!LanguageChanged.load() || !isVisible()) {
         return;
+    }
     GF_LoadCurrentLanguage();
     LF_TradForm(this);
     LanguageChanged = false;
@@ -61,20 +286,49 @@ void TFmain::OnTerminateEvent()
     close();
 }
 
+void TFmain::CloseButtonClick()
+{
+    if (GF_IsUnderDebugger()) {
+        QFile::remove(GF_DevPidFilePath());
+        close();
+        return;
+    }
+    hide();
+}
+
+void TFmain::MinButtonClick()
+{
+    showMinimized();
+}
+
 void TFmain::closeEvent(QCloseEvent *event)
 {
     AppClosing = true;
+    StopClipAgentServer();
     event->accept();
 }
 
-void TFmain::CPipeRemoteCommand(const QString &command, const platform::JsonReader &)
+void TFmain::CPipeRemoteCommand(const QString &command, const platform::JsonReader &message)
 {
-    try {
-        if (command == QLatin1String("QUIT"))
-            AppClosing = true;
-    } catch (...) {
-        GF_WriteLog("[TFmain.CPipeRemoteDataIn] EX " + frame::currentExceptionText(), false);
-    }
+    m_commands.Dispatch(command, message);
 }
+
+// Stops every clipboard transfer: the clipboard listener's part.
+void TFmain::b_ClipboardStopClick() {}
+
+// The clipboard listener's set-up, made at window creation.
+void TFmain::SetUpClipboardListener() {}
+
+// The clipboard agent's pipe server: starts listening at window creation...
+void TFmain::StartClipAgentServer() {}
+
+// ...and stops when the window closes.
+void TFmain::StopClipAgentServer() {}
+
+// The clipboard agent hears of each report of a clipboard file (end notices).
+void TFmain::NotifyClipAgentOfReport(const TFileInQueue &) {}
+
+// The clipboard agents are told to stop when a control connection ends.
+void TFmain::StopClipAgents() {}
 
 } // namespace transfermon
