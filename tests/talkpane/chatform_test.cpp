@@ -1,3 +1,4 @@
+#include "foundation/globalvars.h"
 #include "platform/system/json.h"
 #include "talkpane/chatcommands.h"
 #include "talkpane/chatform.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -245,6 +247,30 @@ TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
     ASSERT_TRUE(QFile::remove(path));
     form->SaveChatInToTXT();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ChatFormTest, ChangeLangTranslatesAtOnceButKeepsEarlierTabs)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("LangItalian"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Fmain]\nscGPLabel_NameTitle=Conversazione\nscGPEdit_InputTyping=Scrivi ...\n"
+               "[MESSAGES_STRINGS]\nControls=Controlli\n");
+    file.close();
+    const QString oldFolder = GV_LangFolder;
+    const QString oldLanguage = GV_UILanguage;
+    GV_LangFolder = dir.path() + '/';
+    command(R"({"command":"OPENCHATROOM","peer":"111"})");
+    command(R"({"command":"CHANGELANG","language":"Italian"})");
+    EXPECT_EQ(form->widgets().title->text(), "Conversazione");
+    EXPECT_EQ(form->widgets().input->placeholderText(), "Scrivi ...");
+    EXPECT_EQ(pages().tabText(0), "Controls");
+    command(R"({"command":"CLOSECHATROOM","peer":"111"})");
+    command(R"({"command":"OPENCHATROOM","peer":"222"})");
+    EXPECT_EQ(pages().tabText(0), "Controlli");
+    GV_LangFolder = oldFolder;
+    GV_UILanguage = oldLanguage;
+    form->translate();
 }
 
 TEST_F(ChatFormTest, UnknownCommandsAreNotHandled)
