@@ -1,0 +1,46 @@
+#pragma once
+// A private X server (Xvfb) for tests that need a real window: started on a free display for
+// the object's life, with helpers that ask xdotool and xwininfo about its windows. Tests skip
+// themselves when the tools are not installed. Test thread only.
+
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class XvfbDisplay
+{
+public:
+    XvfbDisplay() = default;
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    // Xvfb, xdotool and xwininfo are all there.
+    static bool toolsAvailable();
+
+    // Starts the server with one screen of the given size; false (with error()) on failure.
+    bool start(int width = 1280, int height = 800);
+    // ":<n>", for DISPLAY.
+    QString display() const { return m_display; }
+    QString error() const { return m_error; }
+
+    // The id of the first mapped window whose class is windowClass, once there is one.
+    std::optional<QString> waitForVisibleWindow(const QString &windowClass, int timeoutMs);
+    // Whether a mapped window of that class exists now.
+    bool hasVisibleWindow(const QString &windowClass);
+    // The window's position and size on the screen.
+    std::optional<QRect> geometry(const QString &windowId);
+    // Clicks the left button at a screen position.
+    bool click(int x, int y);
+
+private:
+    // Runs a tool on this display; its standard output, or nothing when it failed.
+    std::optional<QString> run(const QString &program, const QStringList &arguments);
+
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};

@@ -1,0 +1,153 @@
+// The transfer monitor as the master sees it: the real program over the real pipe.
+#include "support/fakemaster.h"
+#include "support/qtprinters.h"
+#include "support/xvfbdisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString FileTrans(const QString &id, const QString &status, const QString &extra = {})
+{
+    return QStringLiteral(R"({"command":"FILETRANS","idfile":"%1","filename":"/nowhere/%1.bin",)"
+                          R"("progress":"0","control":"c1","operation":"RECEIVE",)"
+                          R"("status":"%2","filesize":"4096")")
+               .arg(id, status) +
+           extra + QStringLiteral("}");
+}
+
+class TransfermonEndToEnd : public ::testing::Test
+{
+protected:
+    // Starts the program and reads its announcement.
+    void startProgram(const QStringList &switches)
+    {
+        ASSERT_TRUE(master.listen()) << master.error().toStdString();
+        ASSERT_TRUE(master.start(TransfermonBin(), switches));
+        ASSERT_TRUE(master.waitForConnection()) << master.programOutput().toStdString();
+        const auto hello = master.readMessage();
+        ASSERT_TRUE(hello);
+        EXPECT_EQ(hello->value(QStringLiteral("$.command")), QStringLiteral("WHOIAM"));
+        EXPECT_EQ(hello->value(QStringLiteral("$.clienttype")), QStringLiteral("CLIXFR"));
+    }
+
+    void quitAndExpectCleanEnd()
+    {
+        ASSERT_TRUE(master.sendLine(QStringLiteral(R"({"command":"QUIT"})")));
+        ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+        EXPECT_FALSE(master.crashed());
+        EXPECT_EQ(master.exitCode(), 0);
+    }
+
+    FakeMaster master;
+};
+
+TEST_F(TransfermonEndToEnd, AnnouncesItselfFirstAndQuitsCleanlyWithTheLogDrained)
+{
+    startProgram({});
+    // Written just before QUIT: it reaches the file only if the end drains the log.
+    ASSERT_TRUE(master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"0"})")));
+    quitAndExpectCleanEnd();
+    EXPECT_TRUE(master.logText().contains(QStringLiteral("DEBUG MODE OFF")));
+}
+
+TEST_F(TransfermonEndToEnd, DebugModeSwitchesDebugLinesAndIsAlwaysLogged)
+{
+    startProgram({});
+    master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"1"})"));
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("DEBUG MODE ON")));
+    // A status outside the table is a debug line of every refresh.
+    master.sendLine(FileTrans(QStringLiteral("u1"), QStringLiteral("PAUSED")));
+    EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.UpdateRow]")));
+    master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"0"})"));
+    EXPECT_TRUE(master.waitForLog(QStringLiteral("DEBUG MODE OFF")));
+    quitAndExpectCleanEnd();
+}
+
+TEST_F(TransfermonEndToEnd, GarbageAndUnknownCommandsLeaveItRunning)
+{
+    startProgram({QStringLiteral("-debug=1")});
+    ASSERT_TRUE(master.sendLines({
+        QStringLiteral("this is no JSON"),
+        QStringLiteral("[1,2,3]"),
+        QStringLiteral(R"({"nocommand":"1"})"),
+        QStringLiteral(R"({"command":"NOSUCH","idfile":"1"})"),
+        QStringLiteral(R"({"command":"quit"})"),
+        QStringLiteral(R"({"command":"FILETRANS","idfile":"x","filesize":"not a number",)"
+                       R"("progress":"-7","status":"TRANSFERING"})"),
+        QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"2000000000","peer":"p"})"),
+    }));
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("[TFmain.CPipeRemoteDataIn] EX")));
+    master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"0"})"));
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("DEBUG MODE OFF")));
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+    quitAndExpectCleanEnd();
+}
+
+// With a real X server: the window itself.
+class TransfermonWindowEndToEnd : public TransfermonEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        if (!XvfbDisplay::toolsAvailable()) {
+            GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+        }
+        ASSERT_TRUE(x.start(1280, 800)) << x.error().toStdString();
+        master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
+        master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    XvfbDisplay x;
+};
+
+TEST_F(TransfermonWindowEndToEnd, NewWaitingTransferShowsTheWindowAtTheTopRight)
+{
+    startProgram({});
+    EXPECT_FALSE(x.hasVisibleWindow(QStringLiteral("transfermon")));
+    master.sendLine(FileTrans(QStringLiteral("12"), QStringLiteral("WAITING")));
+    const auto window = x.waitForVisibleWindow(QStringLiteral("transfermon"), 20000);
+    ASSERT_TRUE(window) << master.programOutput().toStdString();
+    const auto geometry = x.geometry(*window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->size(), QSize(300, 320));
+    EXPECT_EQ(geometry->topLeft(), QPoint(1280 - 300, 0));
+    master.sendLine(QStringLiteral(R"({"command":"HIDEAPP"})"));
+    EXPECT_TRUE(PumpUntil([&] { return !x.hasVisibleWindow(QStringLiteral("transfermon")); }));
+    quitAndExpectCleanEnd();
+}
+
+TEST_F(TransfermonWindowEndToEnd, StopAfterALostPipeReconnectsAnnouncingItselfFirst)
+{
+    startProgram({});
+    master.sendLine(FileTrans(QStringLiteral("dd1"), QStringLiteral("TRANSFERING"),
+                              QStringLiteral(R"(,"progress":"30","DragDropFile":"1")")));
+    const auto window = x.waitForVisibleWindow(QStringLiteral("transfermon"), 20000);
+    ASSERT_TRUE(window);
+    const auto geometry = x.geometry(*window);
+    ASSERT_TRUE(geometry);
+
+    const int first = master.currentConnection();
+    master.closePipe();
+    ASSERT_TRUE(master.waitForDisconnect());
+
+    // The stop button sits at the right end of the top row's name strip (the row may need a
+    // refresh to appear, so click until the program reacts).
+    const QPoint stop = geometry->topLeft() + QPoint(1 + 298 - 7 - 10, 30 + 5 + 10);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            x.click(stop.x(), stop.y());
+            return !master.pendingLines().isEmpty();
+        },
+        FakeMaster::kWaitMs));
+    const auto hello = master.nextLine();
+    ASSERT_TRUE(hello);
+    EXPECT_NE(hello->connection, first);
+    EXPECT_TRUE(hello->text.contains(QStringLiteral("WHOIAM")));
+    const auto abort = master.readCommand(QStringLiteral("ABORTDDF"));
+    ASSERT_TRUE(abort);
+    EXPECT_EQ(abort->value(QStringLiteral("$.idfile")), QStringLiteral("dd1"));
+    quitAndExpectCleanEnd();
+}
+
+} // namespace
