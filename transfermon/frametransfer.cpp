@@ -40,6 +40,21 @@ const QFont &LabelFont()
     return font;
 }
 
+// Whether any part of w lies inside its window's visible area (parents clip it). Rows
+// scrolled out of the list are not marked for repainting: the list would otherwise weigh
+// every dirty row against all its siblings on the next paint.
+bool IsInView(const QWidget *w)
+{
+    QRect area = w->rect();
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        area = area.translated(w->pos()).intersected(w->parentWidget()->rect());
+        if (area.isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The row colour over the white list, so that the row can paint opaquely.
 QColor OverWhite(const QColor &c)
 {
@@ -96,11 +111,18 @@ QString TFrameSingleTransfer::progressText(std::int32_t progress) const
            QStringLiteral(" (") + QString::number(progress) + QStringLiteral("%)");
 }
 
+void TFrameSingleTransfer::repaintIfShown()
+{
+    if (isVisible() && IsInView(this)) {
+        update();
+    }
+}
+
 void TFrameSingleTransfer::setSizeText(const QString &text)
 {
     if (m_sizeText != text) {
         m_sizeText = text;
-        update();
+        repaintIfShown();
     }
 }
 
@@ -110,7 +132,7 @@ void TFrameSingleTransfer::setBar(int value, const QColor &colour, bool visible)
         m_barValue = value;
         m_barColour = colour;
         m_barVisible = visible;
-        update();
+        repaintIfShown();
     }
 }
 
@@ -206,7 +228,7 @@ void TFrameSingleTransfer::setRowColour(const QColor &colour)
 {
     if (m_rowColour != colour) {
         m_rowColour = colour;
-        update();
+        repaintIfShown();
     }
 }
 

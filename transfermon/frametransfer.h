@@ -66,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void repaintIfShown();
     void setSizeText(const QString &text);
     void setBar(int value, const QColor &colour, bool visible);
     void applyRole(TButtonRole role);
