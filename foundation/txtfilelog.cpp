@@ -4,8 +4,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,20 @@ void AppendTime(QString &out, const QTime &time, QChar beforeSeconds)
     AppendNumber(out, time.second(), 2);
 }
 
+// QDateTime::currentDateTime() reloads the zone under a global lock on every call (about a
+// microsecond, and logging threads queue up behind it); localtime_r keeps the zone it loaded.
+QDateTime CurrentLocalTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm parts{};
+    ::localtime_r(&now.tv_sec, &parts);
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59), // leap second
+                           static_cast<int>(now.tv_nsec / 1000000)),
+                     Qt::OffsetFromUTC, static_cast<int>(parts.tm_gmtoff));
+}
+
 bool WriteAll(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
@@ -79,7 +95,7 @@ TTxtFileLog::TTxtFileLog(const QString &fileName, const QString &ext, bool addDa
     : FFileName(fileName)
     , FExt(ext)
     , FAddDateTime(addDateTimeToName)
-    , FClock(clock ? std::move(clock) : TLogClock([] { return QDateTime::currentDateTime(); }))
+    , FClock(clock ? std::move(clock) : TLogClock(CurrentLocalTime))
     , FPath(addDateTimeToName ? QByteArray() : QFile::encodeName(fileName + ext))
     , FThreadPool([this](TLogRequest &request, std::stop_token) { Write(request); }, 1)
 {}

@@ -2,6 +2,7 @@
 #include "foundation/txtfilelog.h"
 #include "support/fakeclock.h"
 #include "support/logfiles.h"
+#include "support/scopedenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,6 +291,24 @@ TEST_F(TxtFileLogTest, FlushGivesUpWhileTheWriterIsStuck)
     release.set_value();
     EXPECT_TRUE(log->Flush(kNoHurry));
     EXPECT_EQ(ReadLogLines(m_today).size(), 1);
+}
+
+// Without a clock of its own the log reads the local wall clock, zone offset applied.
+TEST_F(TxtFileLogTest, DefaultClockIsTheLocalWallClock)
+{
+    ScopedEnv zone("TZ", QByteArray("TST-14")); // UTC+14: the local date differs most of the day
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(14 * 3600);
+    TTxtFileLog log(base(), QStringLiteral(".log"), true);
+    log.Log(QStringLiteral("now"), true);
+    ASSERT_TRUE(log.Flush(kNoHurry));
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(14 * 3600);
+
+    QStringList lines = ReadLogLines(fileOf(before.date()));
+    if (lines.isEmpty())
+        lines = ReadLogLines(fileOf(after.date()));
+    ASSERT_EQ(lines.size(), 1);
+    const int hour = lines[0].section(QStringLiteral(" - "), 1, 1).left(2).toInt();
+    EXPECT_TRUE(hour == before.time().hour() || hour == after.time().hour()) << hour;
 }
 
 TEST_F(TxtFileLogTest, DestroyingTheProgramLogClearsGVLog)
