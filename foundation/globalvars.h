@@ -26,5 +26,6 @@ extern QString GV_ExeVersion;
 extern QString GV_UserName;
 extern QString GV_LogContext;
 
-// The program's one log; null until the start-up creates it.
+// The program's one log; null until the start-up creates it, and again once that log is
+// destroyed. Any thread may read it.
 extern std::atomic<TTxtFileLog *> GV_Log;
