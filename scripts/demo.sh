@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the demo: the transfer monitor in the development run mode,
-# with its data folder (logs, language files) under ./demo-data.
+# Builds the programs and runs the demo master: it serves the master pipe, starts the transfer
+# monitor with its data folder (logs, language files from tools/lang) under ./demo-data, plays
+# a short session of transfers and prints every line both ways. JSON lines typed on standard
+# input are sent to the program; Ctrl+C ends the demo. Options go to the demo master, e.g.
+#   bash scripts/demo.sh --scene chat        the chat window instead
+#   bash scripts/demo.sh --list-scenes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF
 cmake --build build/demo -j"$(nproc)"
-data=$PWD/demo-data/
-mkdir -p "$data/CorvaneRemote/Logs" "$data/CorvaneRemote/Lang"
-cp tools/lang/* "$data/CorvaneRemote/Lang/"
-export PROGRAMDATA=$data CORVANE_DEVRUN=1
-exec build/demo/transfermon/transfermon -debug=1 -name=Demo
+exec build/demo/tools/demomaster/demomaster --bin build/demo --data demo-data --lang tools/lang "$@"

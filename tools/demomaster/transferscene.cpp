@@ -97,7 +97,8 @@ private:
             }
             report(context, t, QStringLiteral("TRANSFERING"));
         }
-        if (!m_snapshotNoted && std::all_of(m_transfers.begin(), m_transfers.begin() + 4,
+        // Once the four that end early have ended, every state is on screen.
+        if (!m_snapshotNoted && std::all_of(m_transfers.begin() + 1, m_transfers.begin() + 5,
                                             [](const DemoTransfer &t) { return t.done; })) {
             m_snapshotNoted = true;
             context.note(QStringLiteral("snapshot: completed, failed, cancelled, in-use, "
@@ -161,14 +162,15 @@ private:
     }
 
     std::vector<DemoTransfer> m_transfers = Transfers({
-        // id, file, size, operation, start, run, %/step, end at, end status, drag-and-drop
-        {"1", "report-2024.pdf", 3565158, "RECEIVE", 0, 2, 9, 100, "COMPLETED", false},
-        {"3", "database-backup.sql", 262144000, "SEND", 1, 3, 4, 48, "FILEERROR", false},
+        // id, file, size, operation, start, run, %/step, end at, end status, drag-and-drop.
+        // Started last shows on top: the running ones, then the ended ones.
+        {"6", "meeting-notes.docx", 51200, "RECEIVE", 0, 40, 20, 100, "COMPLETED", false},
+        {"7", "locked-budget.xlsx", 430080, "RECEIVE", 1, 2, 5, 15, "FILEINUSE", false},
         {"4", "presentation.pptx", 12582912, "SEND", 2, 3, 6, 36, "CANCELLED", false},
-        {"7", "locked-budget.xlsx", 430080, "RECEIVE", 3, 5, 5, 15, "FILEINUSE", false},
-        {"2", "holiday-video.mp4", 3221225472LL, "RECEIVE", 4, 5, 1, 100, "COMPLETED", false},
+        {"3", "database-backup.sql", 262144000, "SEND", 3, 4, 4, 48, "FILEERROR", false},
+        {"1", "report-2024.pdf", 3565158, "RECEIVE", 4, 5, 9, 100, "COMPLETED", false},
         {"5", "design-mockups.zip", 83886080, "RECEIVE", 5, 6, 2, 100, "COMPLETED", true},
-        {"6", "meeting-notes.docx", 51200, "RECEIVE", 6, 40, 20, 100, "COMPLETED", false},
+        {"2", "holiday-video.mp4", 3221225472LL, "RECEIVE", 6, 7, 1, 100, "COMPLETED", false},
     });
     QString m_folder;
     int m_step = 0;
