@@ -47,6 +47,10 @@ xvfb_pid=$!
 wait_for grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which the
+# strict string check of a sanitizer build takes for an overflow; it is not our code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+
 # The demo master reads lines to send from a pipe that this script holds open.
 mkfifo "$work/in"
 env -u QT_QPA_PLATFORM "$demomaster" --data "$work/data" <"$work/in" >"$work/demo.log" 2>&1 &
