@@ -115,9 +115,8 @@ void TFmain::FormCreate()
         move(screens.last()->geometry().width() - width(), y());
     }
 
-    _THUpdateFileProgress =
-        std::make_unique<TTHUpdateFileProgress>(GV_FileInQueue, &GF_RunOnMainThread, AppClosing);
-    _THUpdateFileProgress->setOnProgressEvent(
+    _THUpdateFileProgress = std::make_unique<TTHUpdateFileProgress>(
+        GV_FileInQueue, &GF_RunOnMainThread, AppClosing,
         [this](const TFileInQueue &item, TProgressEventAction action) {
             addUpdateTransferFrame(item, action);
         });

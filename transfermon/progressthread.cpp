@@ -13,10 +13,12 @@ constexpr auto kSleepStep = std::chrono::milliseconds(5);
 } // namespace
 
 TTHUpdateFileProgress::TTHUpdateFileProgress(TFileQueue &queue, TMainThreadRunner runOnMain,
-                                             const std::atomic<bool> &closing)
+                                             const std::atomic<bool> &closing,
+                                             TProgressEvent onProgressEvent)
     : m_queue(queue)
     , m_runOnMain(std::move(runOnMain))
     , m_closing(closing)
+    , _onProgressEvent(std::move(onProgressEvent))
     , m_thread([this](std::stop_token stop) { Execute(stop); })
 {}
 
@@ -31,12 +33,6 @@ void TTHUpdateFileProgress::stop()
         m_thread.request_stop();
         m_thread.join();
     }
-}
-
-void TTHUpdateFileProgress::setOnProgressEvent(TProgressEvent handler)
-{
-    std::lock_guard guard(m_handlerLock);
-    _onProgressEvent = std::move(handler);
 }
 
 void TTHUpdateFileProgress::Execute(std::stop_token stop)
@@ -62,16 +58,11 @@ void TTHUpdateFileProgress::Execute(std::stop_token stop)
 
 void TTHUpdateFileProgress::SyncOnProgressEvent(const std::stop_token &stop)
 {
-    TProgressEvent handler;
-    {
-        std::lock_guard guard(m_handlerLock);
-        handler = _onProgressEvent;
-    }
     // The whole tick is one call on the main thread: nothing else touches the queue or the
     // rows in between, so the reports and the drop see one consistent queue.
     const bool ran = m_runOnMain([&] {
         if (!stop.stop_requested()) {
-            RunProgressTick(m_queue, handler);
+            RunProgressTick(m_queue, _onProgressEvent);
         }
     });
     if (!ran) {

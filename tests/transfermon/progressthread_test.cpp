@@ -55,7 +55,7 @@ TEST_F(ProgressThreadTest, WithoutHandlerTicksStillDropFinishedQueue)
 {
     queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
                               QStringLiteral("COMPLETED"), QString(), 0, false, false));
-    TTHUpdateFileProgress thread(queue, runner(), closing);
+    TTHUpdateFileProgress thread(queue, runner(), closing, {});
     EXPECT_TRUE(WaitFor([&] { return queue.size() == 0; }));
 }
 
@@ -64,19 +64,19 @@ TEST_F(ProgressThreadTest, ReportsEveryItemThroughTheHandler)
     queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 10, QString(),
                               QStringLiteral("TRANSFERING"), QString(), 0, false, false));
     std::atomic<int> reports{0};
-    TTHUpdateFileProgress thread(queue, runner(), closing);
-    thread.setOnProgressEvent([&](const TFileInQueue &item, TProgressEventAction action) {
-        EXPECT_EQ(item.Id(), QStringLiteral("1"));
-        EXPECT_EQ(action, TProgressEventAction::UpdateItem);
-        ++reports;
-    });
+    TTHUpdateFileProgress thread(queue, runner(), closing,
+                                 [&](const TFileInQueue &item, TProgressEventAction action) {
+                                     EXPECT_EQ(item.Id(), QStringLiteral("1"));
+                                     EXPECT_EQ(action, TProgressEventAction::UpdateItem);
+                                     ++reports;
+                                 });
     EXPECT_TRUE(WaitFor([&] { return reports >= 3; }));
 }
 
 TEST_F(ProgressThreadTest, ClosingFlagSetBeforeTheFirstTickEndsWithoutReporting)
 {
     closing = true;
-    TTHUpdateFileProgress thread(queue, runner(), closing);
+    TTHUpdateFileProgress thread(queue, runner(), closing, {});
     thread.stop();
     EXPECT_EQ(calls, 0);
 }
@@ -84,7 +84,7 @@ TEST_F(ProgressThreadTest, ClosingFlagSetBeforeTheFirstTickEndsWithoutReporting)
 TEST_F(ProgressThreadTest, RefusedMainThreadCallEndsTheThread)
 {
     refuse = true;
-    TTHUpdateFileProgress thread(queue, runner(), closing);
+    TTHUpdateFileProgress thread(queue, runner(), closing, {});
     ASSERT_TRUE(WaitFor([&] { return calls >= 1; }));
     thread.stop();
     EXPECT_EQ(calls, 1);
@@ -120,8 +120,8 @@ TEST_F(ProgressThreadTest, StoppingWhileATickWaitsOnTheOwnerDoesNotDeadlock)
     queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
                               QStringLiteral("TRANSFERING"), QString(), 0, false, false));
     std::atomic<int> reports{0};
-    TTHUpdateFileProgress thread(queue, handToOwner, closing);
-    thread.setOnProgressEvent([&](const TFileInQueue &, TProgressEventAction) { ++reports; });
+    TTHUpdateFileProgress thread(queue, handToOwner, closing,
+                                 [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lk(m);
         return pending != nullptr;
