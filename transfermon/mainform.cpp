@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,9 +52,12 @@ void JoinWhileServingMainThreadCalls(const std::function<void()> &stopAndJoin)
         stopAndJoin();
         joined = true;
     });
+    // Through the event loop's own wake-up (not a bare sendPostedEvents), so that the hand-over
+    // of each call is seen as such; user input and pipes wait.
     while (!joined) {
-        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::ExcludeSocketNotifiers,
+                                        5);
     }
 }
 
