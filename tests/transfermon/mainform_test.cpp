@@ -1,3 +1,5 @@
+#include "foundation/globalvars.h"
+#include "foundation/langtable.h"
 #include "frame/framevars.h"
 #include "frame/windowhelpers.h"
 #include "support/qtprinters.h"
@@ -10,6 +12,7 @@
 #include "transfermon/transferqueue.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -227,6 +230,37 @@ TEST_F(MainFormTest, QuitClosesTheWindowThroughTheCloseThread)
     master(QStringLiteral(R"({"command":"QUIT"})"));
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(PumpUntil([&] { return !form->isVisible(); }));
+}
+
+TEST_F(MainFormTest, LanguageFilesReachTheWindowByWidgetName)
+{
+    QTemporaryDir lang;
+    ASSERT_TRUE(lang.isValid());
+    const auto write = [&](const char *name, const QByteArray &text) {
+        QFile file(lang.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("LangDeutsch", "[Fmain_HINTS]\nscGPButton_ClearList=Liste leeren\n"
+                         "[MESSAGES_STRINGS]\nFile Transfer=Dateiubertragung\n"
+                         "Waiting=Wartet\n");
+    const QString oldFolder = GV_LangFolder;
+    const QString oldLanguage = GV_UILanguage;
+    GV_LangFolder = lang.path() + QLatin1Char('/');
+
+    // The master switches the language; the window follows once it is visible.
+    master(QStringLiteral(R"({"command":"CHANGELANG","language":"Deutsch"})"));
+    master(QStringLiteral(R"({"command":"SHOWAPP"})"));
+    EXPECT_TRUE(PumpUntil([&] {
+        return form->widgets().scGPButton_ClearList->toolTip() == QStringLiteral("Liste leeren");
+    }));
+    fileTrans(QStringLiteral("1"), QStringLiteral("WAITING"));
+    form->RunRefreshTick();
+    EXPECT_EQ(row(QStringLiteral("1"))->sizeText(), QStringLiteral("Wartet"));
+
+    GV_LangFolder = oldFolder;
+    GV_UILanguage = oldLanguage;
+    GF_LoadCurrentLanguage();
 }
 
 } // namespace
