@@ -1,5 +1,5 @@
 // The transfer monitor's refresh tick with 1,000 transfers that all move on every tick: the
-// main thread's time per tick (the budget is the 50 ms between ticks), the same with the
+// main thread's time per tick (the budget is the 50 ms between ticks), without and with the
 // visible part of the window painted, the master's 1,000 FILETRANS lines of one round, and the
 // process's memory with the rows in place. Offscreen platform.
 #include "frame/framevars.h"
@@ -74,32 +74,29 @@ void Counters(benchmark::State &state)
     state.counters["rss_MB"] = ResidentMegabytes();
 }
 
+// Argument 1: the visible part of the window is painted after each tick.
 void BM_Tick(benchmark::State &state)
 {
+    const bool paint = state.range(0) != 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MoveAll(++round);
         state.ResumeTiming();
         g_form->RunRefreshTick();
+        if (paint) {
+            g_form->repaint();
+        }
     }
     Counters(state);
 }
-BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_TickAndPaint(benchmark::State &state)
-{
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        MoveAll(++round);
-        state.ResumeTiming();
-        g_form->RunRefreshTick();
-        g_form->repaint();
-    }
-    Counters(state);
-}
-BENCHMARK(BM_TickAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Tick)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_FileTransRound(benchmark::State &state)
 {

@@ -78,14 +78,12 @@ TFileInQueue *TFileQueue::findLocked(const QString &id)
     return it == m_index.cend() ? nullptr : &m_items[*it];
 }
 
-bool TFileQueue::report(const TFileInQueue &item)
+bool TFileQueue::updateOrAppend(const TFileInQueue &item,
+                                const std::function<void(TFileInQueue &known)> &update)
 {
     std::lock_guard guard(m_lock);
     if (TFileInQueue *known = findLocked(item.Id())) {
-        known->setStartedNow(item.StartedNow());
-        known->setSize(item.Size());
-        known->setStatus(item.Status());
-        known->setProgress(item.Progress());
+        update(*known);
         return false;
     }
     m_index.insert(item.Id(), m_items.size());
@@ -93,17 +91,22 @@ bool TFileQueue::report(const TFileInQueue &item)
     return true;
 }
 
+bool TFileQueue::report(const TFileInQueue &item)
+{
+    return updateOrAppend(item, [&item](TFileInQueue &known) {
+        known.setStartedNow(item.StartedNow());
+        known.setSize(item.Size());
+        known.setStatus(item.Status());
+        known.setProgress(item.Progress());
+    });
+}
+
 bool TFileQueue::requeue(const TFileInQueue &item)
 {
-    std::lock_guard guard(m_lock);
-    if (TFileInQueue *known = findLocked(item.Id())) {
-        known->setProgress(0);
-        known->setStatus(QStringLiteral("WAITING"));
-        return false;
-    }
-    m_index.insert(item.Id(), m_items.size());
-    m_items.push_back(item);
-    return true;
+    return updateOrAppend(item, [](TFileInQueue &known) {
+        known.setProgress(0);
+        known.setStatus(QStringLiteral("WAITING"));
+    });
 }
 
 bool TFileQueue::markToDelete(const QString &id)

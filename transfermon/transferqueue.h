@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -91,6 +92,9 @@ public:
 
 private:
     TFileInQueue *findLocked(const QString &id);
+    // Under the lock: update the item of that id, or append item; true when appended.
+    bool updateOrAppend(const TFileInQueue &item,
+                        const std::function<void(TFileInQueue &known)> &update);
 
     std::mutex &m_lock;
     std::vector<TFileInQueue> m_items;
