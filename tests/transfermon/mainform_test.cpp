@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -230,6 +231,24 @@ TEST_F(MainFormTest, QuitClosesTheWindowThroughTheCloseThread)
     master(QStringLiteral(R"({"command":"QUIT"})"));
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(PumpUntil([&] { return !form->isVisible(); }));
+}
+
+TEST_F(MainFormTest, DraggingTheTitleMovesTheWindow)
+{
+    form->show();
+    const QPoint start = form->pos();
+    QWidget *title = form->widgets().scGPLabelLab_AppTitle;
+    const QPointF local(10, 10);
+    const QPointF global = title->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, title->mapFromGlobal(at), at, Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    send(QEvent::MouseButtonPress, global, Qt::LeftButton);
+    send(QEvent::MouseMove, global + QPointF(-40, 25), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, global + QPointF(-40, 25), Qt::NoButton);
+    EXPECT_EQ(form->pos(), start + QPoint(-40, 25));
 }
 
 TEST_F(MainFormTest, LanguageFilesReachTheWindowByWidgetName)
