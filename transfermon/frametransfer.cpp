@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace transfermon {
 
@@ -53,6 +54,15 @@ bool IsInView(const QWidget *w)
         }
     }
     return true;
+}
+
+// progress percent of size. Both come from the master as any 32- and 64-bit numbers, so the
+// product is taken wide and held to the 64-bit range instead of wrapping.
+std::int64_t DonePart(std::int32_t progress, std::int64_t size)
+{
+    const __int128 done = static_cast<__int128>(progress) * size / 100;
+    return static_cast<std::int64_t>(std::clamp<__int128>(
+        done, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
 }
 
 // The row colour over the white list, so that the row can paint opaquely.
@@ -106,9 +116,9 @@ TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QS
 
 QString TFrameSingleTransfer::progressText(std::int32_t progress) const
 {
-    const std::int64_t done = static_cast<std::int64_t>(progress) * _fileSize / 100;
-    return GF_FormatFileSize(done) + QStringLiteral(" / ") + GF_FormatFileSize(_fileSize) +
-           QStringLiteral(" (") + QString::number(progress) + QStringLiteral("%)");
+    return GF_FormatFileSize(DonePart(progress, _fileSize)) + QStringLiteral(" / ") +
+           GF_FormatFileSize(_fileSize) + QStringLiteral(" (") + QString::number(progress) +
+           QStringLiteral("%)");
 }
 
 void TFrameSingleTransfer::repaintIfShown()

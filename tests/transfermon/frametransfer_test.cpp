@@ -137,6 +137,26 @@ TEST_F(FrameTest, ProgressOutsideTheRangeIsClampedForTheBar)
     EXPECT_EQ(frame->barValue(), 0);
 }
 
+TEST_F(FrameTest, SizeLineOfHugeSizesDoesNotOverflow)
+{
+    // The master's size is any 64-bit number; the done part must not wrap past it.
+    const struct
+    {
+        std::int64_t size;
+        int progress;
+        const char *text;
+    } cases[] = {
+        {INT64_C(9223372036854775807), 50, "4294967296 GB / 8589934592 GB (50%)"},
+        {INT64_C(9223372036854775807), 100, "8589934592 GB / 8589934592 GB (100%)"},
+        {INT64_C(4611686018427387904), 300, "8589934592 GB / 4294967296 GB (300%)"},
+        {INT64_C(9223372036854775807), -2147483647 - 1, "0KB / 8589934592 GB (-2147483648%)"},
+    };
+    for (const auto &c : cases) {
+        const auto frame = make(QStringLiteral("0"), QString(), existing, c.progress, c.size);
+        EXPECT_EQ(frame->sizeText(), QString::fromUtf8(c.text)) << c.size << " " << c.progress;
+    }
+}
+
 TEST_F(FrameTest, RestartClearsCompleteThenRunningAgain)
 {
     const auto frame =
