@@ -103,11 +103,17 @@ TEST_F(TalkpaneE2E, ClosingTheLastRoomLeavesTheProgramRunning)
 
 TEST(TalkpaneGate, WithoutAMasterPidTheProgramEndsWithItsLogLine)
 {
-    for (const QStringList &args :
-         {QStringList{"-id=1"}, QStringList{"-pid=0"}, QStringList{"-pid=abc"}}) {
+    // The development run mode makes no exception for the chat window.
+    const struct
+    {
+        QStringList args;
+        const char *devRun;
+    } cases[] = {{{"-id=1"}, "0"}, {{"-pid=0"}, "0"}, {{"-pid=abc"}, "0"}, {{"-id=1"}, "1"}};
+    for (const auto &[args, devRun] : cases) {
         FakeMaster master;
+        master.setEnvironment("CORVANE_DEVRUN", devRun);
         ASSERT_TRUE(master.startWithArguments(TalkpaneBin(), args));
-        ASSERT_TRUE(master.waitForExit()) << args.join(' ').toStdString();
+        ASSERT_TRUE(master.waitForExit()) << args.join(' ').toStdString() << devRun;
         EXPECT_FALSE(master.crashed());
         EXPECT_EQ(master.exitCode(), 0);
         EXPECT_TRUE(master.logText().contains("[TALKPANE] Exited because no Father pid"))

@@ -1,6 +1,7 @@
 // The transfer monitor's start-up and end, run for real against the fake master.
 #include "foundation/processfunctions.h"
 #include "support/fakemaster.h"
+#include "support/xvfbdisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,43 @@ TEST_F(TransfermonStartup, DevelopmentRunModeRunsWithoutPidAndWritesItsPidFile)
     const QString text = QString::fromUtf8(pidFile.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("[viewer]")));
     EXPECT_TRUE(text.contains(QStringLiteral("pid=") + QString::number(master.programPid())));
+}
+
+TEST_F(TransfermonStartup, DevelopmentRunCloseButtonDeletesThePidFileAndEndsTheProgram)
+{
+    if (!XvfbDisplay::toolsAvailable()) {
+        GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+    }
+    XvfbDisplay x;
+    ASSERT_TRUE(x.start(1280, 800)) << x.error().toStdString();
+    master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
+    master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // libxkbcommon-x11's keymap reading trips the strict string check (not our code).
+    master.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                          qEnvironmentVariable("ASAN_OPTIONS") +
+                              QStringLiteral(":strict_string_checks=0"));
+    master.setEnvironment(QStringLiteral("CORVANE_DEVRUN"), QStringLiteral("1"));
+    ASSERT_TRUE(master.startWithArguments(TransfermonBin(), {QStringLiteral("-debug=1")}));
+    // Shown at start in this mode.
+    const auto window = x.waitForVisibleWindow(QStringLiteral("transfermon"), 20000);
+    ASSERT_TRUE(window) << master.programOutput().toStdString();
+    const auto geometry = x.geometry(*window);
+    ASSERT_TRUE(geometry);
+    const QString pidFile = master.appDataFolder() + QStringLiteral("pid_viewer.ini");
+    ASSERT_TRUE(QFile::exists(pidFile));
+
+    // The close button ends the title strip (24 px wide, inside the 1 px border).
+    const QPoint close = geometry->topLeft() + QPoint(300 - 1 - 12, 15);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            x.click(close.x(), close.y());
+            return master.process().state() == QProcess::NotRunning;
+        },
+        FakeMaster::kWaitMs));
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(pidFile));
 }
 
 } // namespace
