@@ -1,62 +1,45 @@
-// Messages per second from the master through the master pipe: the link's whole path (pipe read,
-// line framing, reassembly, JSON parse and dispatch of a FILETRANS to a trivial handler) beside a
-// bare socket read of the same bytes, which is the most any reader could do. The master's side
-// writes a batch of lines and the loop turns until the reader has had them all.
+// Messages per second from the fake master through the master pipe: the link's whole path (pipe
+// read, line framing, reassembly, JSON parse and the transfer monitor's command table handling a
+// FILETRANS) beside a bare socket read of the same bytes, which is the most any reader could do.
+// The fake master writes a batch of lines in one write and the loop turns until the reader has
+// had them all.
 #include "frame/masterlink.h"
+#include "support/fakemaster.h"
+#include "transfermon/commands.h"
+#include "transfermon/transferqueue.h"
 
 #include <QCoreApplication>
-#include <QLocalServer>
 #include <QLocalSocket>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kBatch = 256;
 
-const QByteArray kLine =
+const QString kLine = QStringLiteral(
     R"({"command":"FILETRANS","idfile":"12","filename":"/home/user1/Documents/report 2026.pdf",)"
     R"("destination":"/home/user1/Downloads","progress":"35","control":"c1",)"
     R"("operation":"RECEIVE","status":"TRANSFERING","filesize":"2048000","OnClipboard":"0",)"
-    R"("DragDropFile":"0"})"
-    "\r\n";
+    R"("DragDropFile":"0"})");
 
 // Messages per second of each reader's last run.
 double g_bareRate = 0;
 double g_linkRate = 0;
 
-// The master's end: a server on the master pipe name of this process.
-class MasterEnd
+// The window as the commands see it: always shown, so a report changes nothing on screen.
+class ShownWindow : public transfermon::ICommandHost
 {
 public:
-    explicit MasterEnd(std::int32_t pid)
-    {
-        m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-        m_server.listen(frame::MasterLink::pipeNameFor(pid));
-        m_batch.reserve(kLine.size() * kBatch);
-        for (int i = 0; i < kBatch; ++i)
-            m_batch += kLine;
-    }
-    bool accept()
-    {
-        m_server.waitForNewConnection(2000);
-        m_peer = m_server.nextPendingConnection();
-        return m_peer != nullptr;
-    }
-    void sendBatch()
-    {
-        m_peer->write(m_batch);
-        m_peer->flush();
-    }
-
-private:
-    QLocalServer m_server;
-    QLocalSocket *m_peer = nullptr;
-    QByteArray m_batch;
+    void BringAppToFront() override {}
+    void HideApp() override {}
+    bool IsAppVisible() const override { return true; }
+    void ControlDisconnect(const QString &) override {}
 };
 
 void pumpUntil(const std::function<bool()> &done)
@@ -67,31 +50,38 @@ void pumpUntil(const std::function<bool()> &done)
 
 // Runs the batches of one reader and keeps its rate.
 template <typename Received>
-void runBatches(benchmark::State &state, MasterEnd &master, Received received, double &rate)
+void runBatches(benchmark::State &state, FakeMaster &master, Received received, double &rate)
 {
+    const QStringList batch(kBatch, kLine);
     std::int64_t messages = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::int64_t target = received() + kBatch;
-        master.sendBatch();
+        if (!master.sendLines(batch)) {
+            state.SkipWithError("the fake master could not send");
+            return;
+        }
         pumpUntil([&] { return received() >= target; });
         messages += kBatch;
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetItemsProcessed(messages);
-    state.SetBytesProcessed(messages * kLine.size());
+    state.SetBytesProcessed(messages * (kLine.toUtf8().size() + 2));
     rate = spent.count() > 0 ? double(messages) / spent.count() : 0;
 }
 
 void BM_BareSocketRead(benchmark::State &state)
 {
-    const std::int32_t pid = std::int32_t(::getpid());
-    MasterEnd master(pid);
+    FakeMaster master;
+    if (!master.listen()) {
+        state.SkipWithError("the fake master cannot listen");
+        return;
+    }
     QLocalSocket reader;
     reader.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    reader.setServerName(frame::MasterLink::pipeNameFor(pid));
+    reader.setServerName(master.pipeName());
     reader.connectToServer();
-    if (!reader.waitForConnected(2000) || !master.accept()) {
+    if (!reader.waitForConnected(2000) || !master.waitForConnection()) {
         state.SkipWithError("no connection");
         return;
     }
@@ -105,24 +95,34 @@ BENCHMARK(BM_BareSocketRead)->UseRealTime();
 
 void BM_MasterLinkDispatch(benchmark::State &state)
 {
-    const std::int32_t pid = std::int32_t(::getpid());
-    MasterEnd master(pid);
+    FakeMaster master;
+    if (!master.listen()) {
+        state.SkipWithError("the fake master cannot listen");
+        return;
+    }
+    const std::int32_t pid = std::int32_t(master.masterPid());
     frame::MasterLinkConfig config = frame::MasterLinkConfig::transfermon();
     config.masterPid = &pid;
     frame::MasterLink link(config);
+
+    ShownWindow window;
+    std::mutex queueLock;
+    transfermon::TFileQueue queue(queueLock);
+    transfermon::TMasterCommands commands(window, queue);
     std::int64_t handled = 0;
     QObject::connect(&link, &frame::MasterLink::commandReceived,
                      [&](const QString &command, const platform::JsonReader &message) {
-                         if (command == QLatin1String("FILETRANS") &&
-                             !message.value(QStringLiteral("$.idfile")).isEmpty())
+                         if (commands.Dispatch(command, message))
                              ++handled;
                      });
-    if (!link.ConnectToMasterPipe() || !master.accept()) {
+    if (!link.ConnectToMasterPipe() || !master.waitForConnection() || !master.readLine()) {
         state.SkipWithError("no connection");
         return;
     }
     runBatches(
         state, master, [&] { return handled; }, g_linkRate);
+    if (queue.size() != 1)
+        state.SkipWithError("the reports did not reach the transfer queue");
 }
 BENCHMARK(BM_MasterLinkDispatch)->UseRealTime();
 
