@@ -60,7 +60,9 @@ int TChatRooms::addRoomPage(int key, const QString &idPeer, TRoomType type)
     auto *box = new QVBoxLayout(page);
     box->setContentsMargins(10, 10, 10, 0);
     box->addWidget(new TChatLog(key, page));
-    const QString caption = host ? SF_FormatCode(idPeer) : LF_TradStr(QStringLiteral("Controls"));
+    // A tab caption reads '&' as the mark of a keyboard shortcut; a peer's id is shown as sent.
+    const QString caption = host ? SF_FormatCode(idPeer).replace(u'&', QStringLiteral("&&"))
+                                 : LF_TradStr(QStringLiteral("Controls"));
     const int index = _pages->addTab(page, caption);
     // One tab: no strip at all; from the second on the orange strip shows. Closing tabs later
     // leaves the strip as it is.

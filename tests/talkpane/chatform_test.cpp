@@ -89,6 +89,9 @@ TEST_F(ChatFormTest, HostRoomsGetTabsAndTheStripShowsFromTheSecond)
     EXPECT_EQ(form->rooms().tagAt(1), 2);
     EXPECT_FALSE(pages().tabBar()->isHidden());
     EXPECT_TRUE(form->rooms().chatLogAt(1)->isReadOnly());
+    // An ampersand in an id is text, not a tab shortcut ("&&" shows one "&").
+    command(R"({"command":"OPENCHATROOM","peer":"R&D","Ctype":"H"})");
+    EXPECT_EQ(pages().tabText(2), "R&&D");
 }
 
 TEST_F(ChatFormTest, ControlRoomIsSharedAndAnnouncesEachNewPeerOnce)
