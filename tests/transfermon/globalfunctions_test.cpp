@@ -20,18 +20,24 @@
 
 namespace {
 
+// The Boolean switches' globals.
+struct SwitchFlags
+{
+    bool debug = false;
+    bool rebranded = false;
+    bool customIcon = false;
+    bool multiUser = false;
+    bool shareClipboard = false;
+};
+
 struct StartupSwitchCase
 {
     const char *name;
-    std::vector<const char *> argv;
+    const char *commandLine; // argv joined by blanks
     std::int32_t pid;
     const char *appName;
     const char *language;
-    bool debug;
-    bool rebranded;
-    bool customIcon;
-    bool multiUser;
-    bool shareClipboard;
+    SwitchFlags flags;
 };
 
 class StartupSwitches : public ::testing::TestWithParam<StartupSwitchCase>
@@ -53,9 +59,10 @@ protected:
 TEST_P(StartupSwitches, FillTheirGlobals)
 {
     const StartupSwitchCase &c = GetParam();
+    QList<QByteArray> args = QByteArray(c.commandLine).split(' ');
     std::vector<char *> argv;
-    for (const char *arg : c.argv)
-        argv.push_back(const_cast<char *>(arg));
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
     GF_SetCommandLine(int(argv.size()), argv.data());
 
     transfermon::GF_ReadStartupParams();
@@ -63,52 +70,27 @@ TEST_P(StartupSwitches, FillTheirGlobals)
     EXPECT_EQ(GV_FatherPID, c.pid);
     EXPECT_EQ(GV_AppName, QString::fromUtf8(c.appName));
     EXPECT_EQ(GV_UILanguage, QString::fromUtf8(c.language));
-    EXPECT_EQ(GV_DebugMode.load(), c.debug);
-    EXPECT_EQ(GV_Rebranded, c.rebranded);
-    EXPECT_EQ(GV_CustomIcon, c.customIcon);
-    EXPECT_EQ(GV_MultiUser, c.multiUser);
-    EXPECT_EQ(transfermon::GV_ShareClipboard.load(), c.shareClipboard);
+    EXPECT_EQ(GV_DebugMode.load(), c.flags.debug);
+    EXPECT_EQ(GV_Rebranded, c.flags.rebranded);
+    EXPECT_EQ(GV_CustomIcon, c.flags.customIcon);
+    EXPECT_EQ(GV_MultiUser, c.flags.multiUser);
+    EXPECT_EQ(transfermon::GV_ShareClipboard.load(), c.flags.shareClipboard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Monitor, StartupSwitches,
     ::testing::Values(
         StartupSwitchCase{"AllGiven",
-                          {"/opt/tm/transfermon", "-pid=5120", "-name=Alpha Beta",
-                           "-language=Deutsch", "-debug=1", "-rebbranded=1", "-CustomIcon=1",
-                           "-multiuser=1", "-shareclipboard=1"},
-                          5120,
-                          "Alpha Beta",
-                          "Deutsch",
-                          true,
-                          true,
-                          true,
-                          true,
-                          true},
+                          "/opt/tm/transfermon -pid=5120 -name=Alpha Beta -language=Deutsch "
+                          "-debug=1 -rebbranded=1 -CustomIcon=1 -multiuser=1 -shareclipboard=1",
+                          5120, "Alpha Beta", "Deutsch", SwitchFlags{true, true, true, true, true}},
         // Clipboard sharing starts on in the globals, but an absent switch turns it off.
-        StartupSwitchCase{
-            "NoneGiven", {"/opt/tm/transfermon"}, 0, "", "", false, false, false, false, false},
+        StartupSwitchCase{"NoneGiven", "/opt/tm/transfermon", 0, "", "", {}},
         // The branding switch is spelt with a double b, and names match letter case.
-        StartupSwitchCase{"NamesAsSpelt",
-                          {"transfermon", "-rebranded=1", "-customicon=1", "-Debug=1", "-PID=7"},
-                          0,
-                          "",
-                          "",
-                          false,
-                          false,
-                          false,
-                          false,
-                          false},
-        StartupSwitchCase{"OnlyOneIsTrue",
-                          {"transfermon", "-debug=true", "-multiuser=yes", "-shareclipboard=01"},
-                          0,
-                          "",
-                          "",
-                          false,
-                          false,
-                          false,
-                          false,
-                          false}),
+        StartupSwitchCase{
+            "NamesAsSpelt", "tm -rebranded=1 -customicon=1 -Debug=1 -PID=7", 0, "", "", {}},
+        StartupSwitchCase{
+            "OnlyOneIsTrue", "tm -debug=true -multiuser=yes -shareclipboard=01", 0, "", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // GF_InitGlobals on a data folder with a language file: folders, the start-up language load
