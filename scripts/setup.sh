@@ -18,9 +18,18 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+      echo "setup.sh: installing needs root and there is no sudo here; as root run:" >&2
+      echo "  bash scripts/setup.sh" >&2
+      exit 1
+    }
+    SUDO=(sudo)
+  fi
+  # Passed through env: sudo drops the caller's environment, and debconf would ask questions.
+  apt=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
+       -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
+  "${apt[@]}" update
+  "${apt[@]}" install --no-install-recommends "${missing[@]}"
 fi
