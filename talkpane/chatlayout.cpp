@@ -1,6 +1,6 @@
 #include "talkpane/chatlayout.h"
 
-#include "talkpane/chatglyphs.h"
+#include "frame/glyphs.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,12 +26,12 @@ QFrame *Panel(QWidget *parent, const char *name, const QString &css)
     return panel;
 }
 
-QToolButton *BandButton(QWidget *parent, const char *name, TChatGlyph glyph, int width)
+QToolButton *BandButton(QWidget *parent, const char *name, frame::TGlyph glyph, int width)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(width, 35);
-    button->setIcon(ChatGlyphIcon(glyph, Qt::white, 20));
+    button->setIcon(frame::GlyphIcon(glyph, Qt::white, 20));
     button->setIconSize(QSize(20, 20));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -72,12 +72,12 @@ TChatWidgets BuildChatLayout(QWidget *form)
     w.title->setStyleSheet(QStringLiteral(
         "color: white; font-family: Roboto; font-weight: bold; font-size: 15px; border: none;"));
     band->addWidget(w.title, 1, Qt::AlignVCenter);
-    w.saveButton = BandButton(orange, "scGPGlyphButton_SaveToFile", TChatGlyph::Download, 35);
+    w.saveButton = BandButton(orange, "scGPGlyphButton_SaveToFile", frame::TGlyph::Download, 35);
     w.saveButton->setToolTip(QStringLiteral("Save to file"));
     band->addWidget(w.saveButton);
-    w.minButton = BandButton(orange, "MinButton", TChatGlyph::Minimize, 46);
+    w.minButton = BandButton(orange, "MinButton", frame::TGlyph::Minimize, 46);
     band->addWidget(w.minButton);
-    w.closeButton = BandButton(orange, "CloseButton_CF", TChatGlyph::Close, 35);
+    w.closeButton = BandButton(orange, "CloseButton_CF", frame::TGlyph::Close, 35);
     band->addWidget(w.closeButton);
     column->addWidget(top);
 
@@ -125,7 +125,7 @@ TChatWidgets BuildChatLayout(QWidget *form)
     sendBox->setContentsMargins(5, 25, 17, 27);
     w.sendButton = new QPushButton(sendPanel);
     w.sendButton->setObjectName(QStringLiteral("scGPButton_SendMessage"));
-    w.sendButton->setIcon(ChatGlyphIcon(TChatGlyph::Send, Qt::white, 20));
+    w.sendButton->setIcon(frame::GlyphIcon(frame::TGlyph::Send, Qt::white, 20));
     w.sendButton->setIconSize(QSize(20, 20));
     w.sendButton->setFocusPolicy(Qt::NoFocus);
     w.sendButton->setFixedHeight(32);

@@ -75,7 +75,7 @@ QPushButton *ImageButton(const QString &name, const QIcon &icon, const QSize &ic
     return button;
 }
 
-TGlyphButton *WindowButton(const QString &name, TGlyph glyph, QWidget *parent)
+TGlyphButton *WindowButton(const QString &name, frame::TGlyph glyph, QWidget *parent)
 {
     auto *button = new TGlyphButton(parent);
     button->setObjectName(name);
@@ -178,13 +178,13 @@ TFmainWidgets BuildFmainWidgets(QWidget *form, TScrollBoxTransfers *list)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    w.MinButton =
-        WindowButton(QStringLiteral("MinButton"), TGlyph::Minimize, w.scGPPanel_WinButtonContainer);
-    w.MaxButton =
-        WindowButton(QStringLiteral("MaxButton"), TGlyph::None, w.scGPPanel_WinButtonContainer);
+    w.MinButton = WindowButton(QStringLiteral("MinButton"), frame::TGlyph::Minimize,
+                               w.scGPPanel_WinButtonContainer);
+    w.MaxButton = WindowButton(QStringLiteral("MaxButton"), frame::TGlyph::None,
+                               w.scGPPanel_WinButtonContainer);
     w.MaxButton->hide();
-    w.CloseButton =
-        WindowButton(QStringLiteral("CloseButton"), TGlyph::Close, w.scGPPanel_WinButtonContainer);
+    w.CloseButton = WindowButton(QStringLiteral("CloseButton"), frame::TGlyph::Close,
+                                 w.scGPPanel_WinButtonContainer);
     buttons->addWidget(w.MinButton);
     buttons->addWidget(w.MaxButton);
     buttons->addWidget(w.CloseButton);

@@ -190,20 +190,20 @@ void TFrameSingleTransfer::applyRole(TButtonRole role)
     m_role = role;
     switch (role) {
     case TButtonRole::ShowInExplorer:
-        m_button->setGlyph(TGlyph::OpenFolder);
+        m_button->setGlyph(frame::TGlyph::OpenFolder);
         m_button->setProperty("glyphIndex", kGlyphShowExplorer);
         m_button->setToolTip(LF_TradStr(QStringLiteral("Show in Explorer")));
         m_button->show();
         break;
     case TButtonRole::StopTransfer:
-        m_button->setGlyph(TGlyph::Stop);
+        m_button->setGlyph(frame::TGlyph::Stop);
         m_button->setProperty("glyphIndex", kGlyphStop);
         m_button->setToolTip(LF_TradStr(QStringLiteral("Stop transfer file")));
         m_button->show();
         break;
     case TButtonRole::Hidden:
         m_button->hide();
-        m_button->setGlyph(TGlyph::None);
+        m_button->setGlyph(frame::TGlyph::None);
         m_button->setProperty("glyphIndex", 0);
         break;
     }

@@ -1,19 +1,12 @@
 #pragma once
-// A small flat button that paints one symbol (open folder, stop, minimise, close) in the text
-// colour: a little faded at rest, full when hovered or pressed, faint when disabled.
+// A small flat button that paints one symbol (frame/glyphs.h) in the text colour: a little
+// faded at rest, full when hovered or pressed, faint when disabled.
+
+#include "frame/glyphs.h"
 
 #include <QToolButton>
 
 namespace transfermon {
-
-enum class TGlyph
-{
-    None,
-    OpenFolder,
-    Stop,
-    Minimize,
-    Close
-};
 
 class TGlyphButton : public QToolButton
 {
@@ -21,8 +14,8 @@ class TGlyphButton : public QToolButton
 public:
     explicit TGlyphButton(QWidget *parent = nullptr);
 
-    TGlyph glyph() const { return m_glyph; }
-    void setGlyph(TGlyph glyph);
+    frame::TGlyph glyph() const { return m_glyph; }
+    void setGlyph(frame::TGlyph glyph);
     // Background shown while the pointer is over the button (none when invalid).
     void setHoverColour(const QColor &colour) { m_hover = colour; }
     void setGlyphColour(const QColor &colour) { m_colour = colour; }
@@ -31,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TGlyph m_glyph = TGlyph::None;
+    frame::TGlyph m_glyph = frame::TGlyph::None;
     QColor m_hover;
     QColor m_colour;
 };
