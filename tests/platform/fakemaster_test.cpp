@@ -2,6 +2,7 @@
 // small shell commands in place of a program.
 #include "support/fakemaster.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,6 +113,40 @@ TEST_F(FakeMasterTest, StartsAProgramWithThePidAndItsOwnProgramData)
                                     .arg(master.masterPid())
                                     .arg(master.programDataFolder()));
     EXPECT_TRUE(master.waitForLog("-debug=1", 0));
+}
+
+// Runs a stand-in program that reports as a sanitizer does, then goes on running until the
+// master, going away, kills it.
+void RunAProgramThatReportsAndIsKilled()
+{
+    FakeMaster master;
+    ASSERT_TRUE(master.startWithArguments(
+        "sh", {"-c", "echo '==7==ERROR: AddressSanitizer: SEGV' >&2; exec sleep 600"}));
+    ASSERT_TRUE(PumpUntil([&] { return master.programOutput().contains("SEGV"); }));
+}
+
+// A program left running to the end of a test is killed there, so only its output tells of a
+// sanitizer report it made on the way.
+TEST(FakeMasterReports, ASanitizerReportOfTheProgramFailsTheTest)
+{
+    struct Case
+    {
+        const char *output;
+        bool report;
+    };
+    const Case cases[] = {
+        {"==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x1", true},
+        {"==7==ERROR: LeakSanitizer: detected memory leaks", true},
+        {"WARNING: ThreadSanitizer: data race (pid=7)", true},
+        {"frame/masterlink.cpp:9:5: runtime error: signed integer overflow", true},
+        {"QStandardPaths: XDG_RUNTIME_DIR not set", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FakeMaster::HasSanitizerReport(c.output), c.report) << c.output;
+
+    EXPECT_NONFATAL_FAILURE(RunAProgramThatReportsAndIsKilled(),
+                            "the program printed a sanitizer report");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <csignal>
@@ -56,6 +57,16 @@ FakeMaster::~FakeMaster()
     stopProcess(m_standIn);
     m_server.disconnectAll();
     m_server.close();
+    m_output += m_process.readAll();
+    if (HasSanitizerReport(m_output))
+        ADD_FAILURE() << "the program printed a sanitizer report:\n" << m_output.toStdString();
+}
+
+bool FakeMaster::HasSanitizerReport(const QByteArray &output)
+{
+    static const QRegularExpression report(
+        QStringLiteral("(ERROR|WARNING): [A-Za-z]*Sanitizer|: runtime error: "));
+    return QString::fromUtf8(output).contains(report);
 }
 
 void FakeMaster::stopProcess(QProcess &process)

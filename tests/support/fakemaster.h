@@ -4,9 +4,11 @@
 //
 // Each FakeMaster owns a temporary PROGRAMDATA folder (with CorvaneRemote/Logs and
 // CorvaneRemote/Lang made), the pipe server and the program's process; the destructor ends the
-// program and every helper process. Test thread only. No event loop needs to run in the test
-// body: every wait pumps the loop itself until its condition holds or its deadline passes (a
-// QCoreApplication is made for the master's life when the test program has none).
+// program and every helper process, and fails the test when the program printed a sanitizer
+// report (a program left running to the end of a test is killed, so its exit says nothing).
+// Test thread only. No event loop needs to run in the test body: every wait pumps the loop
+// itself until its condition holds or its deadline passes (a QCoreApplication is made for the
+// master's life when the test program has none).
 
 #include "platform/ipc/localpipe.h"
 #include "platform/system/json.h"
@@ -76,6 +78,9 @@ public:
     qint64 programPid() const { return m_process.processId(); }
     // What the program printed so far (stdout and stderr), for failure messages.
     QString programOutput();
+    // Whether output holds a report of AddressSanitizer, LeakSanitizer, ThreadSanitizer or
+    // UndefinedBehaviorSanitizer.
+    static bool HasSanitizerReport(const QByteArray &output);
 
     // Connections: every one the program made, and the one open last (0 when none is open).
     bool waitForConnection(int timeoutMs = kWaitMs);
