@@ -181,17 +181,8 @@ void TChatRooms::NotifyPeerJoinInRoom(int key, const QString &idPeer)
     const int index = GetPageIndexFromTag(key);
     if (index < 0)
         return;
-    try {
-        TChatMessage notice;
-        notice.Time = _env.clock();
-        notice.Text =
-            LF_TradStrParams(QStringLiteral("@1 has joined in chat"), {SF_FormatCode(idPeer)});
-        PutMessageIntoChatRoom(index, notice, TChatMsgType::RTC_MSG_LOGIN);
-    } catch (...) {
-        GF_WriteLog(QStringLiteral("[TChatForm.NotifyPeerJoinInRoom] EX: ") +
-                        frame::currentExceptionText(),
-                    true);
-    }
+    PutNotice(index, QStringLiteral("@1 has joined in chat"), idPeer, TChatMsgType::RTC_MSG_LOGIN,
+              QStringLiteral("[TChatForm.NotifyPeerJoinInRoom] EX: "));
 }
 
 void TChatRooms::NotifyPeerLeftRoom(int key, const QString &idPeer)
@@ -204,15 +195,20 @@ void TChatRooms::NotifyPeerLeftRoom(int key, const QString &idPeer)
                     false);
         return;
     }
+    PutNotice(index, QStringLiteral("@1 has left chat"), idPeer, TChatMsgType::RTC_MSG_LOGOUT,
+              QStringLiteral("[TChatForm.NotifyPeerLeftRoom] EX: "));
+}
+
+void TChatRooms::PutNotice(int index, const QString &text, const QString &idPeer, TChatMsgType kind,
+                           const QString &failureTag)
+{
     try {
         TChatMessage notice;
         notice.Time = _env.clock();
-        notice.Text = LF_TradStrParams(QStringLiteral("@1 has left chat"), {SF_FormatCode(idPeer)});
-        PutMessageIntoChatRoom(index, notice, TChatMsgType::RTC_MSG_LOGOUT);
+        notice.Text = LF_TradStrParams(text, {SF_FormatCode(idPeer)});
+        PutMessageIntoChatRoom(index, notice, kind);
     } catch (...) {
-        GF_WriteLog(QStringLiteral("[TChatForm.NotifyPeerLeftRoom] EX: ") +
-                        frame::currentExceptionText(),
-                    true);
+        GF_WriteLog(failureTag + frame::currentExceptionText(), true);
     }
 }
 

@@ -65,6 +65,9 @@ Q_SIGNALS:
 
 private:
     int addRoomPage(int key, const QString &idPeer, TRoomType type);
+    // A join or leave notice: text translated with the peer's grouped id for "@1".
+    void PutNotice(int index, const QString &text, const QString &idPeer, TChatMsgType kind,
+                   const QString &failureTag);
 
     QTabWidget *_pages;
     TChatEnvironment _env;

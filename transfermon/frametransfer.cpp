@@ -28,8 +28,19 @@ constexpr int kButtonSize = 20;
 constexpr int kLabelRightMargin = 5;
 constexpr int kShortPathLength = 32;
 
-constexpr int kGlyphShowExplorer = 124;
-constexpr int kGlyphStop = 87;
+// How the button looks in each visible role; glyphIndex keeps the design's glyph number.
+struct TRoleLook
+{
+    TButtonRole role;
+    frame::TGlyph glyph;
+    int glyphIndex;
+    const char *hint; // translated when shown
+};
+
+constexpr TRoleLook kRoleLooks[] = {
+    {TButtonRole::ShowInExplorer, frame::TGlyph::OpenFolder, 124, "Show in Explorer"},
+    {TButtonRole::StopTransfer, frame::TGlyph::Stop, 87, "Stop transfer file"},
+};
 
 const QFont &LabelFont()
 {
@@ -188,25 +199,19 @@ void TFrameSingleTransfer::applyRole(TButtonRole role)
         return;
     }
     m_role = role;
-    switch (role) {
-    case TButtonRole::ShowInExplorer:
-        m_button->setGlyph(frame::TGlyph::OpenFolder);
-        m_button->setProperty("glyphIndex", kGlyphShowExplorer);
-        m_button->setToolTip(LF_TradStr(QStringLiteral("Show in Explorer")));
-        m_button->show();
-        break;
-    case TButtonRole::StopTransfer:
-        m_button->setGlyph(frame::TGlyph::Stop);
-        m_button->setProperty("glyphIndex", kGlyphStop);
-        m_button->setToolTip(LF_TradStr(QStringLiteral("Stop transfer file")));
-        m_button->show();
-        break;
-    case TButtonRole::Hidden:
-        m_button->hide();
-        m_button->setGlyph(frame::TGlyph::None);
-        m_button->setProperty("glyphIndex", 0);
-        break;
+    for (const TRoleLook &look : kRoleLooks) {
+        if (look.role == role) {
+            m_button->setGlyph(look.glyph);
+            m_button->setProperty("glyphIndex", look.glyphIndex);
+            m_button->setToolTip(LF_TradStr(QString::fromLatin1(look.hint)));
+            m_button->show();
+            return;
+        }
     }
+    // Hidden, with glyph 0, so that the next role sets glyph and hint again.
+    m_button->hide();
+    m_button->setGlyph(frame::TGlyph::None);
+    m_button->setProperty("glyphIndex", 0);
 }
 
 void TFrameSingleTransfer::scGPCharGlyphButton_ShowExplorerClick()
