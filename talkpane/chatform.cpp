@@ -44,6 +44,7 @@ TFmain::TFmain(TChatEnvironment env, QWidget *parent)
     connect(_w.saveButton, &QToolButton::clicked, this, &TFmain::SaveChatInToTXT);
     connect(_w.sendButton, &QPushButton::clicked, this, &TFmain::scGPButton_SendMessageClick);
     _w.input->installEventFilter(this);
+    _promptColour = _w.input->palette().color(QPalette::PlaceholderText);
 
     placeBottomRight();
     LF_ModifyFontsFor(this, QStringLiteral("Roboto"));
@@ -137,6 +138,14 @@ void TFmain::showEvent(QShowEvent *event)
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _w.input &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The prompt hides while the user types (the text stays for the language file).
+        QPalette pal = _w.input->palette();
+        pal.setColor(QPalette::PlaceholderText,
+                     event->type() == QEvent::FocusIn ? QColor(Qt::transparent) : _promptColour);
+        _w.input->setPalette(pal);
+    }
     if (watched == _w.input && event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Held Enter repeats press and release; only the real release sends.

@@ -7,6 +7,7 @@
 #include "talkpane/chatrooms.h"
 #include "talkpane/chatsender.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<TChatRooms> _rooms;
     std::unique_ptr<TChatSender> _sender;
     TMasterSend _send;
+    QColor _promptColour; // of the input's prompt, shown only while the input has no focus
 };
 
 } // namespace talkpane

@@ -231,6 +231,22 @@ TEST_F(ChatFormTest, HeldEnterSendsOnce)
     EXPECT_TRUE(input->text().isEmpty());
 }
 
+TEST_F(ChatFormTest, PromptShowsOnlyWhileTheInputHasNoFocus)
+{
+    QLineEdit *input = form->widgets().input;
+    const auto promptAlpha = [input] {
+        return input->palette().color(QPalette::PlaceholderText).alpha();
+    };
+    ASSERT_GT(promptAlpha(), 0);
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(input, &in);
+    EXPECT_EQ(promptAlpha(), 0);
+    EXPECT_EQ(input->placeholderText(), "Type your message ...");
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(input, &out);
+    EXPECT_GT(promptAlpha(), 0);
+}
+
 TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
 {
     command(R"({"command":"OPENCHATROOM","peer":"123456789","Ctype":"H"})");
