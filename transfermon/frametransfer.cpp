@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr int kBarHeight = 6; // between the two strips
 constexpr int kButtonSize = 20;
 constexpr int kLabelRightMargin = 5;
 constexpr int kShortPathLength = 32;
+constexpr int kMinWidth = 120;
 
 // How the button looks in each visible role; glyphIndex keeps the design's glyph number.
 struct TRoleLook
@@ -104,11 +106,14 @@ TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QS
     , m_barColour(BarDesignColour())
     , m_rowColour(Qt::white)
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedHeight(kHeight);
+    setMinimumWidth(kMinWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    resize(kWidth, kHeight);
+    m_button->setGeometry(kWidth - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(LabelFont());
     m_button->setObjectName(QStringLiteral("scGPCharGlyphButton_ShowExplorer"));
-    m_button->setGeometry(kWidth - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
     m_button->setProperty("glyphIndex", 0);
     m_button->hide();
     connect(m_button, &QToolButton::clicked, this,
@@ -245,6 +250,13 @@ void TFrameSingleTransfer::setRowColour(const QColor &colour)
         m_rowColour = colour;
         repaintIfShown();
     }
+}
+
+void TFrameSingleTransfer::resizeEvent(QResizeEvent *event)
+{
+    // The button keeps to the right end of the name strip, whatever width the list gives.
+    m_button->setGeometry(width() - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
+    QWidget::resizeEvent(event);
 }
 
 void TFrameSingleTransfer::paintEvent(QPaintEvent *)

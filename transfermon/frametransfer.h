@@ -1,7 +1,8 @@
 #pragma once
 // One row of the transfer list: the file's shortened path, a size-and-progress line, a thin
 // progress bar and one button that opens the file's folder or stops a drag-and-drop transfer.
-// Fixed size; it paints itself and repaints only when what it shows has changed. Main thread.
+// Fixed height, as wide as the list shows it (narrower while the list's scroll bar is there);
+// it paints itself and repaints only when what it shows has changed. Main thread.
 
 #include "transfermon/statustable.h"
 
@@ -20,7 +21,7 @@ class TFrameSingleTransfer : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 298;
+    static constexpr int kWidth = 298; // the design width, the list's width without scroll bar
     static constexpr int kHeight = 60;
 
     // Bin is the list that holds the row (its parent and owner); pf the window, which outlives
@@ -62,8 +63,11 @@ public:
     TButtonRole buttonRole() const { return m_role; }
     TGlyphButton *button() const { return m_button; }
 
+    QSize sizeHint() const override { return QSize(kWidth, kHeight); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void repaintIfShown();

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,28 @@ TEST_F(MainFormTest, RowsAreStripedNewestOnTop)
     list().widget()->layout()->activate();
     EXPECT_EQ(row(QStringLiteral("3"))->y(), 0);
     EXPECT_EQ(row(QStringLiteral("1"))->y(), 2 * TFrameSingleTransfer::kHeight);
+}
+
+TEST_F(MainFormTest, RowsFitBesideTheScrollBarWithTheirButtonInView)
+{
+    form->show();
+    for (int i = 1; i <= 8; ++i) {
+        master(QStringLiteral(R"({"command":"FILETRANS","idfile":"%1","filename":"/x/%1",)"
+                              R"("status":"TRANSFERING","control":"c1","filesize":"10",)"
+                              R"("progress":"5","DragDropFile":"1"})")
+                   .arg(i));
+    }
+    form->RunRefreshTick();
+    ASSERT_TRUE(PumpUntil([&] { return list().verticalScrollBar()->isVisible(); }));
+    list().widget()->layout()->activate();
+    const int viewport = list().viewport()->width();
+    ASSERT_LT(viewport, TFrameSingleTransfer::kWidth);
+    for (int i = 0; i < list().count(); ++i) {
+        TFrameSingleTransfer *frame = list().frameAt(i);
+        EXPECT_EQ(frame->width(), viewport) << i;
+        ASSERT_EQ(frame->buttonRole(), TButtonRole::StopTransfer);
+        EXPECT_LT(frame->button()->geometry().right(), viewport) << i;
+    }
 }
 
 TEST_F(MainFormTest, TaskbarFollowsTheReportedTransfer)
