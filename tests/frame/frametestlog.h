@@ -16,7 +16,9 @@ class FrameTestLog
 public:
     FrameTestLog()
         : m_log(m_dir.path() + QStringLiteral("/frame"), QStringLiteral(".log"), true,
-                [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); })
+                // UTC: the writer thread calls the clock too, and each local time built here
+                // would reload the C library's zone under a lock the thread sanitizer cannot see.
+                [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); })
     {
         GV_Log = &m_log;
     }
