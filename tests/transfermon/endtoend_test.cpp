@@ -90,12 +90,6 @@ class TransfermonWindowEndToEnd : public TransfermonEndToEnd
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_THREAD__)
-        // On X, Qt's accessibility bridge runs a D-Bus thread that hands objects over under
-        // locks an uninstrumented Qt keeps from the sanitizer; the offscreen tests cover the
-        // program's threads.
-        GTEST_SKIP() << "X display runs are not checked under ThreadSanitizer";
-#endif
         if (!XvfbDisplay::toolsAvailable()) {
             GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
         }

@@ -17,13 +17,6 @@ for tool in Xvfb xdotool xwininfo import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-# On X, Qt's accessibility bridge runs a D-Bus thread that hands objects over under locks an
-# uninstrumented Qt keeps from a thread sanitizer; such a build is not checked here.
-if ldd "$demomaster" 2>/dev/null | grep -q libtsan; then
-    echo "SKIP: ThreadSanitizer build"
-    exit 77
-fi
-
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb_pid=
