@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a normal build, then a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Any failure or sanitizer report fails the run.
-#   scripts/test.sh            normal and asan (what CI runs)
-#   scripts/test.sh tsan       ThreadSanitizer build of the same suite
+# Builds and runs the whole test suite: a normal build, a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and one under ThreadSanitizer. Any failure or sanitizer report fails
+# the run.
+#   scripts/test.sh            normal, asan and tsan (what CI runs)
+#   scripts/test.sh asan tsan  only the named builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(normal asan)
+[ ${#modes[@]} -gt 0 ] || modes=(normal asan tsan)
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
