@@ -20,6 +20,18 @@ if(CORVANE_SANITIZE)
   target_link_options(corvane_options INTERFACE -fsanitize=${_corvane_san})
 endif()
 
+# AUTOMOC runs again only when a source it already knew or a list file of the target's folder
+# changes, so a Q_OBJECT header added to a globbed folder would never be moc'ed in an existing
+# build (the link fails on its meta-object). Naming the target's sources in a list file of the
+# folder makes a changed glob run it again. Call it from the target's folder.
+function(corvane_autogen_follows_sources target)
+  list(JOIN ARGN "\n# " _lines)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cmake)
+  # Written only when the list changes, so an unchanged folder costs no AUTOMOC run.
+  file(CONFIGURE OUTPUT ${_file} CONTENT "# Sources of ${target}\n# ${_lines}\n")
+  include(${_file})
+endfunction()
+
 # A layer is a static library over the sources of its folder.
 function(corvane_layer name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
@@ -31,6 +43,7 @@ function(corvane_layer name)
     set(_sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${_sources})
+  corvane_autogen_follows_sources(${name} ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC corvane_options ${ARG_LINK})
 endfunction()
