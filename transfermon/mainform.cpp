@@ -55,9 +55,8 @@ void JoinWhileServingMainThreadCalls(const std::function<void()> &stopAndJoin)
     // Through the event loop's own wake-up (not a bare sendPostedEvents), so that the hand-over
     // of each call is seen as such; user input and pipes wait.
     while (!joined) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::ExcludeSocketNotifiers,
-                                        5);
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 5);
     }
 }
 
