@@ -107,14 +107,14 @@ QTime TDateTime::time() const
     return parts ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(parts->msOfDay)) : QTime();
 }
 
-QDateTime TDateTime::toDateTime(Qt::TimeSpec spec) const
+QDateTime TDateTime::toDateTime(Qt::TimeSpec timeSpec) const
 {
     const auto parts = split(m_days);
     if (!parts) {
         return {};
     }
     return QDateTime(baseDate().addDays(parts->day),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(parts->msOfDay)), spec);
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(parts->msOfDay)), timeSpec);
 }
 
 qint64 TDateTime::msecsTo(const TDateTime &other) const

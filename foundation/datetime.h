@@ -32,7 +32,7 @@ public:
     QDate date() const;
     QTime time() const;
     // date() and time() read on the given clock.
-    QDateTime toDateTime(Qt::TimeSpec spec = Qt::LocalTime) const;
+    QDateTime toDateTime(Qt::TimeSpec timeSpec = Qt::LocalTime) const;
 
     // Milliseconds from this moment to other (negative when other is earlier); 0 when either
     // is outside the years 1 to 9999.
