@@ -4,10 +4,11 @@
 # the run.
 #   scripts/test.sh            normal, asan and tsan (what CI runs)
 #   scripts/test.sh asan tsan  only the named builds
+# CORVANE_JOBS sets the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
+jobs=${CORVANE_JOBS:-$(nproc)}
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(normal asan tsan)
 
