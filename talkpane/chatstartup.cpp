@@ -3,6 +3,7 @@
 #include "foundation/globalvars.h"
 #include "foundation/processfunctions.h"
 #include "foundation/switches.h"
+#include "foundation/systeminfo.h"
 #include "foundation/writelog.h"
 #include "frame/framevars.h"
 #include "frame/masterlink.h"
@@ -65,6 +66,7 @@ void GF_ReadStartupParams(const char *programPath)
 
 int RunTalkpane(int argc, char **argv)
 {
+    SI_InitSystemInfo();
     const char *argv0 = argc > 0 ? argv[0] : "talkpane";
     GF_SetCommandLine(argc, argv);
     GF_ReadStartupParams(argv0);

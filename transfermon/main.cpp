@@ -1,6 +1,7 @@
 // The transfer monitor's program entry.
 #include "foundation/processfunctions.h"
 #include "foundation/switches.h"
+#include "foundation/systeminfo.h"
 #include "foundation/writelog.h"
 #include "frame/startup.h"
 #include "transfermon/globalfunctions.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    SI_InitSystemInfo();
     GF_SetCommandLine(argc, argv);
     transfermon::GF_ReadStartupParams();
     transfermon::GF_InitGlobals();
