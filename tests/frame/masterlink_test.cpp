@@ -1,6 +1,6 @@
 #include "frame/framevars.h"
 #include "frame/masterlink.h"
-#include "frametestlog.h"
+#include "support/testlog.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -90,7 +90,7 @@ protected:
                "\r\n";
     }
 
-    FrameTestLog log;
+    TestLog log;
     std::int32_t masterPid = std::int32_t(::getpid());
     RawMaster master;
     frame::MasterLink link;

@@ -11,20 +11,20 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class FrameTestLog
+class TestLog
 {
 public:
-    FrameTestLog()
-        : m_log(m_dir.path() + QStringLiteral("/frame"), QStringLiteral(".log"), true,
+    TestLog()
+        : m_log(m_dir.path() + QStringLiteral("/test"), QStringLiteral(".log"), true,
                 // UTC: the writer thread calls the clock too, and each local time built here
                 // would reload the C library's zone under a lock the thread sanitizer cannot see.
                 [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); })
     {
         GV_Log = &m_log;
     }
-    ~FrameTestLog() { GV_Log = nullptr; }
-    FrameTestLog(const FrameTestLog &) = delete;
-    FrameTestLog &operator=(const FrameTestLog &) = delete;
+    ~TestLog() { GV_Log = nullptr; }
+    TestLog(const TestLog &) = delete;
+    TestLog &operator=(const TestLog &) = delete;
 
     // What followed "<prefix> [...]version - time - " on each line.
     QStringList texts()
@@ -33,7 +33,7 @@ public:
         QStringList result;
         const QString separator = QStringLiteral(" - ");
         for (const QString &line :
-             ReadLogLines(m_dir.path() + QStringLiteral("/frame_20260301.log"))) {
+             ReadLogLines(m_dir.path() + QStringLiteral("/test_20260301.log"))) {
             const qsizetype first = line.indexOf(separator);
             const qsizetype second = line.indexOf(separator, first + separator.size());
             result << (second < 0 ? line : line.mid(second + separator.size()));
