@@ -85,10 +85,10 @@ QPixmap GF_LoadMainIcon(int size)
     return icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-void GF_ConfigureCaptionBarIcon(QLabel *image)
+namespace frame {
+
+void ShowMainIconInCaption(QLabel *image)
 {
-    if (!GV_Rebranded || !GV_CustomIcon)
-        return;
     try {
         if (image == nullptr)
             throw std::invalid_argument("no image control");
@@ -104,4 +104,12 @@ void GF_ConfigureCaptionBarIcon(QLabel *image)
                         frame::currentExceptionText(),
                     false);
     }
+}
+
+} // namespace frame
+
+void GF_ConfigureCaptionBarIcon(QLabel *image)
+{
+    if (GV_Rebranded && GV_CustomIcon)
+        frame::ShowMainIconInCaption(image);
 }

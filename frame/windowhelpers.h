@@ -22,6 +22,13 @@ void GF_HideApp();
 
 // The program's icon resource "MAINICON" at size x size pixels; null when it cannot be loaded.
 QPixmap GF_LoadMainIcon(int size);
+namespace frame {
+// "MAINICON" at 20 x 20 in image, unscaled, in place of what it showed; a failure leaves image
+// empty and writes a debug line. Main thread; never throws. The caption-icon routines decide
+// when to call it.
+void ShowMainIconInCaption(QLabel *image);
+} // namespace frame
+
 // With both branding switches set (GV_Rebranded, GV_CustomIcon): shows "MAINICON" at 20 x 20 in
 // image; otherwise image stays as designed. Main thread; never throws.
 void GF_ConfigureCaptionBarIcon(QLabel *image);
