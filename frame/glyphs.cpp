@@ -26,6 +26,16 @@ QPainterPath Polyline(std::initializer_list<QPointF> points, bool closed = false
     return path;
 }
 
+// A filled dot, such as the point of an "i" or of a "!".
+void DrawDot(QPainter &p, const QPointF &centre, const QColor &ink)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawEllipse(centre, 1.1, 1.1);
+    p.restore();
+}
+
 void DrawOnGrid(QPainter &p, TGlyph glyph, const QColor &ink)
 {
     switch (glyph) {
@@ -57,6 +67,40 @@ void DrawOnGrid(QPainter &p, TGlyph glyph, const QColor &ink)
     case TGlyph::Send:
         p.fillPath(Polyline({{4.0, 4.4}, {16.4, 10.0}, {4.0, 15.6}, {6.0, 10.0}}, true), ink);
         break;
+    case TGlyph::Information:
+        p.drawEllipse(QRectF(2.0, 2.0, 16.0, 16.0));
+        p.drawLine(QPointF(10.0, 9.0), QPointF(10.0, 14.0));
+        DrawDot(p, QPointF(10.0, 6.2), ink);
+        break;
+    case TGlyph::Question: {
+        p.drawEllipse(QRectF(2.0, 2.0, 16.0, 16.0));
+        QPainterPath hook;
+        hook.moveTo(7.6, 7.8);
+        hook.cubicTo(7.6, 4.8, 12.6, 4.8, 12.6, 7.6);
+        hook.cubicTo(12.6, 9.6, 10.0, 9.6, 10.0, 11.8);
+        p.drawPath(hook);
+        DrawDot(p, QPointF(10.0, 14.4), ink);
+        break;
+    }
+    case TGlyph::Error:
+        p.drawEllipse(QRectF(2.0, 2.0, 16.0, 16.0));
+        p.drawLine(QPointF(7.2, 7.2), QPointF(12.8, 12.8));
+        p.drawLine(QPointF(12.8, 7.2), QPointF(7.2, 12.8));
+        break;
+    case TGlyph::Warning:
+        p.drawPath(Polyline({{10.0, 2.6}, {18.0, 16.8}, {2.0, 16.8}}, true));
+        p.drawLine(QPointF(10.0, 7.6), QPointF(10.0, 11.8));
+        DrawDot(p, QPointF(10.0, 14.4), ink);
+        break;
+    case TGlyph::Reveal: {
+        QPainterPath eye;
+        eye.moveTo(2.5, 10.0);
+        eye.quadTo(10.0, 2.0, 17.5, 10.0);
+        eye.quadTo(10.0, 18.0, 2.5, 10.0);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(10.0, 10.0), 2.4, 2.4);
+        break;
+    }
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The symbols of the programs' flat buttons (close, minimise, open folder, stop, download,
-// send), drawn as strokes in one colour so they stay sharp at any size without image files.
-// Each program keeps its own buttons (their states and backgrounds); the symbols are drawn here
-// once. Painting runs on the main thread (pixmaps).
+// send) and of the message dialog (information, question, error, warning, reveal a password), drawn
+// as strokes in one colour so they stay sharp at any size without image files. Each program keeps
+// its own buttons (their states and backgrounds); the symbols are drawn here once. Painting runs on
+// the main thread (pixmaps).
 
 #include <QColor>
 #include <QIcon>
@@ -20,7 +21,12 @@ enum class TGlyph
     OpenFolder,
     Stop,
     Download,
-    Send
+    Send,
+    Information,
+    Question,
+    Error,
+    Warning,
+    Reveal
 };
 
 // Draws glyph into the square box in colour ink, with strokes of 1.6 px at the design size of
