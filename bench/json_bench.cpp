@@ -1,58 +1,147 @@
-// Cost of the pipe messages: building one, parsing one, and parsing a hostile wide object.
+// The pipe messages' JSON. Reading: a FILETRANS line parsed from its UTF-8 bytes with the members
+// the transfer monitor's handler takes read as text, as the master link and the handler do; and
+// a wide object parsed with every member read, at 100 to 100,000 members. Each beside Qt's
+// QJsonDocument doing the same reads of the same bytes in the same run. Writing a message is
+// shown alone (Qt's writer orders members by name, so it does not do the same work).
+//
+// The summary says whether reading stays linear: 100,000 members should cost about 10 times
+// 10,000.
+#include "benchreport.h"
 #include "platform/system/json.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString transferMessage()
-{
-    platform::JsonWriter writer;
-    writer.beginObject();
-    writer.add(QStringLiteral("command"), QStringLiteral("FILETRANS"));
-    writer.add(QStringLiteral("iditem"), QStringLiteral("1234567"));
-    writer.add(QStringLiteral("filename"),
-               QStringLiteral("/home/user/Documents/report \"final\".pdf"));
-    writer.add(QStringLiteral("filesize"), QStringLiteral("1048576"));
-    writer.add(QStringLiteral("transferred"), QStringLiteral("524288"));
-    writer.add(QStringLiteral("status"), QStringLiteral("INPROGRESS"));
-    writer.endObject();
-    return writer.text();
-}
+const QByteArray kLine = R"({"command":"FILETRANS","idfile":"12",)"
+                         R"("filename":"/home/user1/Documents/report \"final\" 2026.pdf",)"
+                         R"("destination":"/home/user1/Downloads","progress":"35","control":"c1",)"
+                         R"("operation":"RECEIVE","status":"TRANSFERING","filesize":"2048000",)"
+                         R"("OnClipboard":"0","DragDropFile":"0"})";
 
 void BM_WriteMessage(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(transferMessage());
+    for (auto _ : state) {
+        platform::JsonWriter writer;
+        writer.beginObject();
+        writer.add(QStringLiteral("command"), QStringLiteral("ABORTDDF"));
+        writer.add(QStringLiteral("idfile"), QStringLiteral("1234567"));
+        writer.add(QStringLiteral("filename"), QStringLiteral("/home/user/report \"final\".pdf"));
+        writer.endObject();
+        benchmark::DoNotOptimize(writer.text());
+    }
 }
 BENCHMARK(BM_WriteMessage);
 
-void BM_ParseMessage(benchmark::State &state)
+void BM_ReadMessage(benchmark::State &state)
 {
-    const QString line = transferMessage();
     for (auto _ : state) {
         platform::JsonReader reader;
-        benchmark::DoNotOptimize(reader.parse(line));
-        benchmark::DoNotOptimize(reader.value(QStringLiteral("$.filename")));
+        if (!reader.parseUtf8(kLine)) {
+            state.SkipWithError("no parse");
+            return;
+        }
+        const auto members = reader.root().members({"command", "idfile", "filename", "destination",
+                                                    "progress", "control", "operation", "status",
+                                                    "filesize", "OnClipboard", "DragDropFile"});
+        for (const platform::JsonValue &member : members)
+            benchmark::DoNotOptimize(member.text());
     }
 }
-BENCHMARK(BM_ParseMessage);
+BENCHMARK(BM_ReadMessage)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Many distinct names in one object must stay linear.
-void BM_ParseWideObject(benchmark::State &state)
+void BM_ReadMessageQt(benchmark::State &state)
 {
-    QString line = QStringLiteral("{");
-    for (int i = 0; i < state.range(0); ++i)
-        line += QStringLiteral("%1\"m%2\":\"v\"").arg(i ? "," : "").arg(i);
-    line += u'}';
+    static const QString kNames[] = {"command",  "idfile",      "filename",    "destination",
+                                     "progress", "control",     "operation",   "status",
+                                     "filesize", "OnClipboard", "DragDropFile"};
+    for (auto _ : state) {
+        const QJsonObject object = QJsonDocument::fromJson(kLine).object();
+        for (const QString &name : kNames)
+            benchmark::DoNotOptimize(object.value(name).toString());
+    }
+}
+BENCHMARK(BM_ReadMessageQt)->Repetitions(5)->ReportAggregatesOnly(true);
+
+QByteArray wideObject(int members)
+{
+    QByteArray line = "{";
+    for (int i = 0; i < members; ++i)
+        line += (i ? ",\"member" : "\"member") + QByteArray::number(i) + "\":\"value" +
+                QByteArray::number(i) + '"';
+    return line + '}';
+}
+
+void BM_ReadWideObject(benchmark::State &state)
+{
+    const QByteArray line = wideObject(int(state.range(0)));
     for (auto _ : state) {
         platform::JsonReader reader;
-        benchmark::DoNotOptimize(reader.parse(line));
+        if (!reader.parseUtf8(line)) {
+            state.SkipWithError("no parse");
+            return;
+        }
+        for (const platform::JsonValue &member : reader.root())
+            benchmark::DoNotOptimize(member.text());
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ParseWideObject)->RangeMultiplier(10)->Range(100, 100000)->Complexity();
+BENCHMARK(BM_ReadWideObject)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWideObjectQt(benchmark::State &state)
+{
+    const QByteArray line = wideObject(int(state.range(0)));
+    for (auto _ : state) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            benchmark::DoNotOptimize(it.value().toString());
+    }
+}
+BENCHMARK(BM_ReadWideObjectQt)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n");
+    PrintComparison("read a FILETRANS line (parse its bytes, 11 members as text)",
+                    reporter.seconds("BM_ReadMessage") * 1e9, "Qt's QJsonDocument, same reads",
+                    reporter.seconds("BM_ReadMessageQt") * 1e9, "ns",
+                    "no bound of its own (the master-pipe path's is in bench_pipe_bench)");
+    const double small = reporter.seconds("BM_ReadWideObject/10000");
+    const double large = reporter.seconds("BM_ReadWideObject/100000");
+    const double smallQt = reporter.seconds("BM_ReadWideObjectQt/10000");
+    const double largeQt = reporter.seconds("BM_ReadWideObjectQt/100000");
+    if (small > 0 && large > 0) {
+        PrintComparison("read a wide object, per member at 100,000 members", large / 1e5 * 1e9,
+                        "Qt's QJsonDocument, same reads", largeQt / 1e5 * 1e9, "ns", "-");
+        const double growth = large / small;
+        // Linear within the noise of a shared machine: 10 times the members, at most 13 times
+        // the time.
+        std::printf("wide object: 100,000 members cost %.1f x 10,000 (Qt: %.1f x); target about "
+                    "10 x: %s\n",
+                    growth, smallQt > 0 ? largeQt / smallQt : 0.0,
+                    growth <= 13 ? "linear" : "NOT linear");
+    }
+    return 0;
+}

@@ -1,36 +1,63 @@
 #include "platform/system/json.h"
 
+#include "platform/system/jsondocument.h"
+#include "platform/system/utf8.h"
+
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 namespace platform {
 
-QString jsonEscape(const QString &text)
+namespace {
+
+unsigned unitOf(QChar c)
+{
+    return c.unicode();
+}
+
+unsigned unitOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// Escapes a string body into out, for QString text and for UTF-8 bytes alike: bytes of
+// multi-byte characters are never below 0x20, so they pass as they are.
+template <typename Out, typename In> void appendEscaped(Out &out, const In &in)
 {
     // The characters with a short escape; other control characters get \u00XX.
     static constexpr struct
     {
-        char16_t c;
-        char16_t escaped;
-    } kShort[] = {{u'"', u'"'},  {u'\\', u'\\'}, {u'\b', u'b'}, {u'\f', u'f'},
-                  {u'\n', u'n'}, {u'\r', u'r'},  {u'\t', u't'}};
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
+        char c;
+        char escaped;
+    } kShort[] = {{'"', '"'},  {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'},
+                  {'\n', 'n'}, {'\r', 'r'},  {'\t', 't'}};
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const auto c : in) {
+        const unsigned unit = unitOf(c);
         const auto *hit = std::find_if(std::begin(kShort), std::end(kShort),
-                                       [c](const auto &e) { return e.c == c.unicode(); });
+                                       [unit](const auto &e) { return unit == unsigned(e.c); });
         if (hit != std::end(kShort)) {
-            out += u'\\';
-            out += QChar(hit->escaped);
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            out += '\\';
+            out += hit->escaped;
+        } else if (unit < 0x20) {
+            out += "\\u00";
+            out += kHex[unit >> 4];
+            out += kHex[unit & 0xF];
         } else {
             out += c;
         }
     }
+}
+
+} // namespace
+
+QString jsonEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    appendEscaped(out, text);
     return out;
 }
 
@@ -123,269 +150,203 @@ QString JsonWriter::text() const
 
 // --- reader ---------------------------------------------------------------------------------
 
-struct JsonReader::Node
-{
-    enum class Kind
-    {
-        Object,
-        Array,
-        String,
-        Literal
-    };
-    Kind kind = Kind::Literal;
-    QString name; // as a member of an object
-    QString text; // String and Literal
-    std::vector<Node> children;
-
-    const Node *member(QStringView key) const
-    {
-        for (const Node &child : children)
-            if (child.name == key)
-                return &child;
-        return nullptr;
-    }
-
-    QString json() const
-    {
-        switch (kind) {
-        case Kind::String:
-            return quoted(text);
-        case Kind::Literal:
-            return text;
-        case Kind::Object: {
-            QString out = QStringLiteral("{");
-            for (size_t i = 0; i < children.size(); ++i)
-                out += (i ? QStringLiteral(",") : QString()) + quoted(children[i].name) + u':' +
-                       children[i].json();
-            return out + u'}';
-        }
-        case Kind::Array: {
-            QString out = QStringLiteral("[");
-            for (size_t i = 0; i < children.size(); ++i)
-                out += (i ? QStringLiteral(",") : QString()) + children[i].json();
-            return out + u']';
-        }
-        }
-        return {};
-    }
-
-    QString plainText() const
-    {
-        return kind == Kind::String || kind == Kind::Literal ? text : json();
-    }
-};
-
 namespace {
 
-using Node = JsonReader::Node;
-using Json = nlohmann::json;
+using json::Document;
+using json::Kind;
+using json::kNone;
+using json::Node;
 
-// Deeper documents are refused: the tree is built and freed recursively.
-constexpr size_t kMaxDepth = 256;
-
-// Builds our tree from the parser's events, so numbers keep the text they were sent with.
-class TreeBuilder
+QByteArrayView bytesOf(QUtf8StringView text)
 {
-public:
-    explicit TreeBuilder(Node &root)
-        : m_root(root)
-    {}
+    return QByteArrayView(text.data(), text.size());
+}
 
-    QString error;
-
-    bool null() { return place(literal(QStringLiteral("null"))) != nullptr; }
-    bool boolean(bool v)
-    {
-        return place(literal(v ? QStringLiteral("true") : QStringLiteral("false"))) != nullptr;
+void appendJson(const Document &doc, const Node &node, std::string &out)
+{
+    switch (node.kind) {
+    case Kind::String:
+        out += '"';
+        appendEscaped(out, doc.view(node.text));
+        out += '"';
+        return;
+    case Kind::Literal: {
+        const QByteArrayView text = doc.view(node.text);
+        out.append(text.data(), std::size_t(text.size()));
+        return;
     }
-    bool number_integer(Json::number_integer_t v)
-    {
-        return place(literal(QString::number(v))) != nullptr;
-    }
-    bool number_unsigned(Json::number_unsigned_t v)
-    {
-        return place(literal(QString::number(v))) != nullptr;
-    }
-    bool number_float(Json::number_float_t, const Json::string_t &s)
-    {
-        return place(literal(QString::fromStdString(s))) != nullptr;
-    }
-    bool string(Json::string_t &s)
-    {
-        Node n;
-        n.kind = Node::Kind::String;
-        n.text = QString::fromUtf8(s.data(), qsizetype(s.size()));
-        return place(std::move(n)) != nullptr;
-    }
-    bool binary(Json::binary_t &) { return false; }
-    bool start_object(std::size_t) { return open(Node::Kind::Object); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(Node::Kind::Array); }
-    bool end_array() { return close(); }
-    bool key(Json::string_t &k)
-    {
-        m_key = QString::fromUtf8(k.data(), qsizetype(k.size()));
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string &, const Json::exception &ex)
-    {
-        if (error.isEmpty())
-            error = QString::fromUtf8(ex.what());
-        return false;
-    }
-
-private:
-    static Node literal(const QString &text)
-    {
-        Node n;
-        n.text = text;
-        return n;
-    }
-
-    Node *place(Node &&n)
-    {
-        if (m_stack.empty()) {
-            if (m_rootDone || n.kind != Node::Kind::Object) {
-                error = QStringLiteral("not a JSON object");
-                return nullptr;
+    case Kind::Object:
+    case Kind::Array: {
+        const bool object = node.kind == Kind::Object;
+        out += object ? '{' : '[';
+        for (std::uint32_t c = node.first; c != kNone; c = doc.nodes[c].next) {
+            if (c != node.first)
+                out += ',';
+            if (object) {
+                out += '"';
+                appendEscaped(out, doc.nameOf(c));
+                out += "\":";
             }
-            m_root = std::move(n);
-            m_rootDone = true;
-            return &m_root;
+            appendJson(doc, doc.nodes[c], out);
         }
-        Level &top = m_stack.back();
-        std::vector<Node> &children = top.node->children;
-        if (top.node->kind == Node::Kind::Object) {
-            n.name = m_key;
-            const auto [it, added] = top.names.try_emplace(m_key, children.size());
-            if (!added) { // a repeated name: the last value wins, in the first place
-                children[it->second] = std::move(n);
-                return &children[it->second];
-            }
-        }
-        children.push_back(std::move(n));
-        return &children.back();
+        out += object ? '}' : ']';
+        return;
     }
-
-    bool open(Node::Kind kind)
-    {
-        if (m_stack.size() >= kMaxDepth) {
-            error = QStringLiteral("JSON nested too deeply");
-            return false;
-        }
-        Node n;
-        n.kind = kind;
-        Node *placed = place(std::move(n));
-        if (!placed)
-            return false;
-        m_stack.push_back({placed, {}});
-        return true;
     }
-    bool close()
-    {
-        m_stack.pop_back();
-        return true;
-    }
-
-    // An open container; the children vector of the innermost one alone grows, so the nodes
-    // of the outer ones stay where they are.
-    struct Level
-    {
-        Node *node;
-        std::unordered_map<QString, size_t> names; // objects: member name -> child index
-    };
-
-    Node &m_root;
-    std::vector<Level> m_stack;
-    QString m_key;
-    bool m_rootDone = false;
-};
+}
 
 } // namespace
 
-bool JsonReader::parse(const QString &line, QString *error)
+bool JsonValue::isObject() const
 {
-    m_root.reset();
-    auto root = std::make_shared<Node>();
-    TreeBuilder builder(*root);
-    const QByteArray utf8 = line.toUtf8();
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder);
-    } catch (const std::exception &ex) {
-        builder.error = QString::fromUtf8(ex.what());
-    }
-    if (!ok) {
-        if (error)
-            *error = builder.error.isEmpty() ? QStringLiteral("not a JSON object") : builder.error;
-        return false;
-    }
-    m_root = std::move(root);
-    return true;
+    return m_doc && m_doc->nodes[m_node].kind == Kind::Object;
 }
 
-const JsonReader::Node *JsonReader::find(const QString &path) const
+bool JsonValue::isArray() const
 {
-    if (!m_root || !path.startsWith(u'$'))
-        return nullptr;
-    const Node *node = m_root.get();
-    qsizetype i = 1;
-    const qsizetype n = path.size();
-    while (node && i < n) {
-        if (path[i] == u'.') {
-            qsizetype end = i + 1;
-            while (end < n && path[end] != u'.' && path[end] != u'[')
-                ++end;
-            if (end == i + 1 || node->kind != Node::Kind::Object)
-                return nullptr;
-            node = node->member(QStringView(path).mid(i + 1, end - i - 1));
-            i = end;
-        } else if (path[i] == u'[') {
-            const qsizetype close = path.indexOf(u']', i + 1);
-            if (close < 0 || node->kind != Node::Kind::Array)
-                return nullptr;
-            const QStringView digits = QStringView(path).mid(i + 1, close - i - 1);
-            bool ok = !digits.isEmpty();
-            for (const QChar c : digits)
-                ok = ok && c >= u'0' && c <= u'9';
-            const qulonglong index = ok ? digits.toULongLong(&ok) : 0;
-            if (!ok || index >= node->children.size())
-                return nullptr;
-            node = &node->children[size_t(index)];
-            i = close + 1;
-        } else {
-            return nullptr;
-        }
-    }
-    return node;
+    return m_doc && m_doc->nodes[m_node].kind == Kind::Array;
 }
 
-bool JsonReader::hasPath(const QString &path) const
+QString JsonValue::text() const
 {
-    return find(path) != nullptr;
+    if (!m_doc)
+        return {};
+    const Node &node = m_doc->nodes[m_node];
+    if (node.kind == Kind::String || node.kind == Kind::Literal)
+        return decodeUtf8(m_doc->view(node.text));
+    std::string out;
+    appendJson(*m_doc, node, out);
+    return decodeUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
 }
 
-QString JsonReader::value(const QString &path) const
+QByteArrayView JsonValue::nameUtf8() const
 {
-    const Node *node = find(path);
-    return node ? node->plainText() : QString();
+    return m_doc ? m_doc->nameOf(m_node) : QByteArrayView();
 }
 
-int JsonReader::childCount(const QString &path) const
+QString JsonValue::name() const
 {
-    const Node *node = find(path);
-    if (!node)
-        return -1;
-    return int(node->children.size());
+    return decodeUtf8(nameUtf8());
 }
 
-QStringList JsonReader::strings(const QString &path) const
+int JsonValue::childCount() const
+{
+    return m_doc ? int(m_doc->nodes[m_node].count) : -1;
+}
+
+QStringList JsonValue::strings() const
 {
     QStringList out;
-    if (const Node *node = find(path))
-        for (const Node &child : node->children)
-            out += child.plainText();
+    out.reserve(std::max(childCount(), 0));
+    for (const JsonValue &child : *this)
+        out += child.text();
     return out;
+}
+
+JsonValue JsonValue::member(QUtf8StringView name) const
+{
+    if (!isObject())
+        return {};
+    const std::uint32_t found = m_doc->findMember(m_node, bytesOf(name));
+    return found == kNone ? JsonValue() : JsonValue(m_doc, found);
+}
+
+void JsonValue::findMembers(const QUtf8StringView *names, std::size_t count, JsonValue *found) const
+{
+    if (!isObject())
+        return;
+    const Node &object = m_doc->nodes[m_node];
+    if (object.table != kNone) { // indexed: each name at once
+        for (std::size_t i = 0; i < count; ++i)
+            found[i] = member(names[i]);
+        return;
+    }
+    std::size_t missing = count;
+    for (std::uint32_t c = object.first; c != kNone && missing > 0; c = m_doc->nodes[c].next) {
+        const QByteArrayView name = m_doc->nameOf(c);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!found[i] && json::sameBytes(bytesOf(names[i]), name)) {
+                found[i] = JsonValue(m_doc, c);
+                --missing;
+            }
+        }
+    }
+}
+
+JsonValue JsonValue::at(qsizetype index) const
+{
+    if (!isArray())
+        return {};
+    const Node &array = m_doc->nodes[m_node];
+    if (index < 0 || index >= qsizetype(array.count))
+        return {};
+    return JsonValue(m_doc, m_doc->elements[array.table + std::size_t(index)]);
+}
+
+JsonIterator JsonValue::begin() const
+{
+    if (!m_doc)
+        return {};
+    const std::uint32_t first = m_doc->nodes[m_node].first;
+    return first == kNone ? JsonIterator() : JsonIterator(JsonValue(m_doc, first));
+}
+
+JsonIterator &JsonIterator::operator++()
+{
+    const std::uint32_t next = m_value.m_doc->nodes[m_value.m_node].next;
+    m_value = next == kNone ? JsonValue() : JsonValue(m_value.m_doc, next);
+    return *this;
+}
+
+bool JsonReader::parseUtf8(QByteArrayView line, QString *error)
+{
+    m_doc = json::parseJsonDocument(line, error);
+    return m_doc != nullptr;
+}
+
+bool JsonReader::parse(const QString &line, QString *error)
+{
+    return parseUtf8(line.toUtf8(), error);
+}
+
+JsonValue JsonReader::root() const
+{
+    return m_doc ? JsonValue(m_doc.get(), 0) : JsonValue();
+}
+
+JsonValue JsonReader::find(const QString &path) const
+{
+    const QByteArray utf8 = path.toUtf8();
+    if (!m_doc || !utf8.startsWith('$'))
+        return {};
+    JsonValue value = root();
+    QByteArrayView rest = QByteArrayView(utf8).sliced(1);
+    while (value && !rest.isEmpty()) {
+        if (rest.front() == '.') {
+            qsizetype end = 1;
+            while (end < rest.size() && rest[end] != '.' && rest[end] != '[')
+                ++end;
+            if (end == 1)
+                return {};
+            value = value.member(QUtf8StringView(rest.sliced(1, end - 1)));
+            rest = rest.sliced(end);
+        } else if (rest.front() == '[') {
+            const qsizetype close = rest.indexOf(']');
+            if (close < 0)
+                return {};
+            const QByteArrayView digits = rest.sliced(1, close - 1);
+            bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+            const qulonglong index = ok ? digits.toULongLong(&ok) : 0;
+            if (!ok || index > qulonglong(std::numeric_limits<qsizetype>::max()))
+                return {};
+            value = value.at(qsizetype(index));
+            rest = rest.sliced(close + 1);
+        } else {
+            return {};
+        }
+    }
+    return value;
 }
 
 } // namespace platform

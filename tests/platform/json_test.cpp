@@ -173,7 +173,7 @@ const char *const kMessage =
  "t":true,"f":false,"z":null,"s":"a\/b\\c\"\u00e9\n",
  "files":[{"idfile":"1","filename":"x"},{"idfile":"2"}],
  "names":["a","b",3],"obj":{"k":{"m":"deep"}},"empty":[],"eo":{},
- "dup":"first","dup":"second"} )";
+ "dup":"first","dup":"second","mz":-0,"e":-0.5E+3} )";
 
 struct PathCase
 {
@@ -233,6 +233,9 @@ const PathCase kPathCases[] = {
     {"command", false, ""},
     {"$.dup", true, "second"},
     {"$.empty", true, "[]"},
+    {"$.mz", true, "-0"},
+    {"$.e", true, "-0.5E+3"},
+    {"$.files[01].idfile", true, "2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, JsonReaderPathTest, testing::ValuesIn(kPathCases),
@@ -285,18 +288,112 @@ TEST(JsonReaderParse, RefusesWhatIsNotOneObject)
         "12",
         "null",
         R"({"a":"\ud800"})",
+        R"({"a":"\udc00"})",
+        R"({"a":"\ud800\u0041"})",
+        R"({"a":"\u12"})",
+        R"({"a":"\x"})",
+        "{\"a\":\"tab\there\"}",
         R"({"a":"1"} // comment)",
+        R"({"a":01})",
+        R"({"a":1.})",
+        R"({"a":.5})",
+        R"({"a":-})",
+        R"({"a":1e})",
+        R"({"a":+1})",
+        R"({"a":tru})",
+        R"({"a":truex})",
+        R"({"a" "1"})",
+        R"({"a":"1" "b":"2"})",
+        R"({a:"1"})",
+        R"({,})",
+        R"({"a":[1,]})",
+        R"({"a":[,1]})",
+        R"({"a":[1}})",
+        R"({"a":{"b":"1"])",
+        R"({"a":"1")",
+        "{\"a\":\"unterminated",
+        " \xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        "{\"a\":\xC3\xA9}",
     };
     for (const char *text : bad) {
         JsonReader reader;
         ASSERT_TRUE(reader.parse(R"({"old":"1"})"));
         QString error;
-        EXPECT_FALSE(reader.parse(QString::fromLatin1(text), &error)) << text;
+        EXPECT_FALSE(reader.parseUtf8(text, &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;
         EXPECT_FALSE(reader.isValid()) << text;
         EXPECT_FALSE(reader.hasPath("$.old")) << text;
         EXPECT_FALSE(reader.hasPath("$")) << text;
     }
+}
+
+TEST(JsonReaderParse, AcceptsWhatIsOneObject)
+{
+    const char *const good[] = {
+        "{}",
+        " \t\r\n{ } \r\n",
+        "\xEF\xBB\xBF{\"a\":\"1\"}", // a byte-order mark before the object
+        R"({"a":[[],{},[{}]],"b":{"c":[true,false,null]}})",
+        R"({"n":[0,-0,1.5,-1.5e10,2E-3,123456789012345678901234567890]})",
+    };
+    for (const char *text : good) {
+        JsonReader reader;
+        QString error;
+        EXPECT_TRUE(reader.parseUtf8(text, &error)) << text << ": " << error.toStdString();
+    }
+}
+
+// Strings and names come back exactly as sent, whatever their characters and escapes.
+TEST(JsonReaderParse, TextComesBackExactly)
+{
+    const struct
+    {
+        const char *line;
+        const char *path;
+        QString value;
+    } cases[] = {
+        {"{\"v\":\"\xEF\xBB\xBFx\"}", "$.v", QString(QChar(0xFEFF)) + u'x'},
+        {R"({"v":"\ufeffx"})", "$.v", QString(QChar(0xFEFF)) + u'x'},
+        {R"({"v":"\ufeff\ufeff"})", "$.v", QString(2, QChar(0xFEFF))},
+        {"{\"\xEF\xBB\xBFn\":\"1\"}", "$.\xEF\xBB\xBFn", "1"},
+        {R"({"v":"\ud83d\ude00 \u00e9\u0000!"})", "$.v",
+         QString::fromUtf8("\U0001F600 \u00e9") + QChar(0) + u'!'},
+        {R"({"v":"a\/b\\c\"d\b\f\n\r\t"})", "$.v", "a/b\\c\"d\b\f\n\r\t"},
+        // Bytes that are no UTF-8 read as U+FFFD, as a decoder of the whole line gives them.
+        {"{\"v\":\"a\xC3(b\xFF\"}", "$.v", QString::fromUtf8("a\xC3(b\xFF")},
+        {R"({"a\u0062":"escaped name"})", "$.ab", "escaped name"},
+    };
+    for (const auto &c : cases) {
+        JsonReader reader;
+        QString error;
+        ASSERT_TRUE(reader.parseUtf8(c.line, &error)) << c.line << ": " << error.toStdString();
+        EXPECT_EQ(reader.value(QString::fromUtf8(c.path)), c.value) << c.line;
+    }
+}
+
+// A name hidden behind a U+FEFF is another name: it neither hides nor replaces the real one.
+TEST(JsonReaderParse, ByteOrderMarkInANameIsPartOfTheName)
+{
+    for (const char *line : {"{\"command\":\"HIDEAPP\",\"\\ufeffcommand\":\"QUIT\"}",
+                             "{\"command\":\"HIDEAPP\",\"\xEF\xBB\xBF"
+                             "command\":\"QUIT\"}"}) {
+        JsonReader reader;
+        ASSERT_TRUE(reader.parseUtf8(line)) << line;
+        EXPECT_EQ(reader.value("$.command"), "HIDEAPP") << line;
+        EXPECT_EQ(reader.childCount("$"), 2) << line;
+    }
+}
+
+TEST(JsonReaderParse, ErrorQuotesOnlyAFewBytesOfAHugeLine)
+{
+    const QByteArray line =
+        "{\"a\":\"" + QByteArray(1 << 20, 'x') + "\",\"b\":" + QByteArray(1 << 20, 'y') + "}";
+    JsonReader reader;
+    QString error;
+    EXPECT_FALSE(reader.parseUtf8(line, &error));
+    EXPECT_LT(error.size(), 200) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("yyyy"))) << error.toStdString();
 }
 
 TEST(JsonReaderParse, RefusesDeepNestingWithoutCrashing)
@@ -310,6 +407,78 @@ TEST(JsonReaderParse, RefusesDeepNestingWithoutCrashing)
 
     const QString fine = "{\"a\":" + QString("[").repeated(100) + QString("]").repeated(100) + "}";
     EXPECT_TRUE(reader.parse(fine));
+}
+
+// An escaped name and its plain spelling are one name.
+TEST(JsonReaderQueries, RepeatedNameSpelledWithAnEscape)
+{
+    JsonReader reader;
+    ASSERT_TRUE(reader.parse(R"({"a":"1","\u0061":"2","b":"3"})"));
+    EXPECT_EQ(reader.value("$"), R"({"a":"2","b":"3"})");
+}
+
+// Wide objects are looked up through an index: repeated names must still land in the first
+// place, whether the first was seen before the index existed or after.
+TEST(JsonReaderQueries, RepeatedNamesInAWideObject)
+{
+    QString line = QStringLiteral("{");
+    for (int i = 0; i < 100; ++i)
+        line += QStringLiteral("\"m%1\":\"%1\",").arg(i);
+    line += QStringLiteral(R"("m3":"three","m70":{"x":"seventy"},"m3":"last"})");
+    JsonReader reader;
+    ASSERT_TRUE(reader.parse(line));
+    EXPECT_EQ(reader.childCount("$"), 100);
+    EXPECT_EQ(reader.value("$.m3"), "last");
+    EXPECT_EQ(reader.value("$.m70.x"), "seventy");
+    EXPECT_EQ(reader.value("$.m99"), "99");
+    EXPECT_FALSE(reader.hasPath("$.m100"));
+    QStringList names;
+    for (const platform::JsonValue &member : reader.root())
+        names << member.name();
+    ASSERT_EQ(names.size(), 100);
+    EXPECT_EQ(names[3], "m3");
+    EXPECT_EQ(names[70], "m70");
+    EXPECT_EQ(names[99], "m99");
+}
+
+TEST(JsonValueTest, MembersOfOneObjectInOneCall)
+{
+    JsonReader reader;
+    ASSERT_TRUE(reader.parseUtf8(kMessage));
+    const auto [command, files, missing, dup] =
+        reader.root().members({"command", "files", "missing", "dup"});
+    EXPECT_EQ(command.text(), "FILETRANS");
+    EXPECT_TRUE(files.isArray());
+    EXPECT_EQ(files.at(1).member("idfile").text(), "2");
+    EXPECT_FALSE(files.at(2));
+    EXPECT_FALSE(files.at(-1));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.text(), QString());
+    EXPECT_EQ(missing.childCount(), -1);
+    EXPECT_EQ(dup.text(), "second");
+
+    // Asking a string or an array for members gives nothing.
+    const auto [none] = command.members({"x"});
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(files.member("idfile"));
+    EXPECT_FALSE(reader.root().at(0));
+    EXPECT_FALSE(JsonReader().root());
+    EXPECT_FALSE(JsonReader().root().member("command"));
+}
+
+TEST(JsonValueTest, WalksMembersAndElementsInOrder)
+{
+    JsonReader reader;
+    ASSERT_TRUE(reader.parse(R"({"a":"1","b":["x",{"c":"2"}],"a":"3"})"));
+    QStringList seen;
+    for (const platform::JsonValue &member : reader.root())
+        seen << member.name() + u'=' + member.text();
+    EXPECT_EQ(seen, QStringList({"a=3", R"(b=["x",{"c":"2"}])"}));
+    seen.clear();
+    for (const platform::JsonValue &element : reader.root().member("b"))
+        seen << element.name() + u'=' + element.text();
+    EXPECT_EQ(seen, QStringList({"=x", R"(={"c":"2"})"}));
+    EXPECT_EQ(reader.root().member("b").at(1).member("c").text(), "2");
 }
 
 TEST(JsonReaderParse, CopiesShareTheParsedLine)

@@ -1,0 +1,117 @@
+#pragma once
+// The parsed form of one JSON line, read straight from its UTF-8 bytes in one pass.
+//
+// The document keeps a copy of the line and a flat list of nodes that point into it, so a value
+// costs no text until somebody reads it. Strings whose escapes had to be resolved are appended
+// to the copy in UTF-8. Members of an object keep their order; a name that appears twice keeps
+// the first member's place and takes the last value. Refused: anything but exactly one object
+// (whitespace around it, and one UTF-8 byte-order mark before it, are allowed), nesting deeper
+// than kMaxDepth, raw control characters in strings, unpaired surrogate escapes, and lines of
+// 4 GiB or more. Bytes that are not UTF-8 inside a string are kept and read back as U+FFFD.
+//
+// Built by parseJsonDocument and never changed afterwards, so readers on any thread may share it.
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::json {
+
+enum class Kind : std::uint8_t
+{
+    Object,
+    Array,
+    String,
+    Literal
+};
+
+inline constexpr std::uint32_t kNone = UINT32_MAX;
+inline constexpr std::size_t kMaxDepth = 256;
+
+// A run of bytes of Document::bytes.
+struct Span
+{
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+struct Node
+{
+    Span name;                   // as a member of an object, escapes resolved
+    Span text;                   // a string with its escapes resolved; a literal as sent
+    std::uint32_t first = kNone; // an object's or array's first child
+    std::uint32_t next = kNone;  // the next child of the same parent
+    std::uint32_t count = 0;     // an object's or array's children
+    // An array: where its elements start in Document::elements. An object with many members:
+    // its name index in Document::indexes.
+    std::uint32_t table = kNone;
+    Kind kind = Kind::Literal;
+};
+
+// Names are compared often and are mostly short and different from their first byte on.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() &&
+           (a.isEmpty() ||
+            (a.front() == b.front() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0));
+}
+
+// The members of one object by name: open addressing over member nodes, with their hashes.
+class MemberIndex
+{
+public:
+    void insert(std::uint32_t node, std::uint32_t hash);
+    template <typename SameName> std::uint32_t find(std::uint32_t hash, SameName sameName) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.node == kNone)
+                return kNone;
+            if (slot.hash == hash && sameName(slot.node))
+                return slot.node;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t node = kNone;
+    };
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_used = 0;
+};
+
+struct Document
+{
+    std::string bytes;       // the line, then the strings whose escapes were resolved
+    std::vector<Node> nodes; // nodes[0] is the root object
+    std::vector<std::uint32_t> elements;
+    std::vector<MemberIndex> indexes;
+
+    QByteArrayView view(Span span) const
+    {
+        return QByteArrayView(bytes.data() + span.offset, qsizetype(span.size));
+    }
+    QByteArrayView nameOf(std::uint32_t node) const { return view(nodes[node].name); }
+    // The member of an object node with this name; kNone when there is none.
+    std::uint32_t findMember(std::uint32_t object, QByteArrayView name) const;
+    static std::uint32_t hashOf(QByteArrayView name);
+};
+
+// The document of one line; empty with the reason in error when the line is not one object.
+// The reason quotes at most a few dozen bytes of the line, however long it is.
+std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *error);
+
+} // namespace platform::json
