@@ -217,9 +217,10 @@ void MasterLink::handleLine(const QString &line)
         QString error;
         if (!message.parse(line, &error))
             throw std::runtime_error(error.toStdString());
-        if (!message.hasPath(QStringLiteral("$.command")))
+        const platform::JsonValue command = message.root().member("command");
+        if (!command)
             return;
-        Q_EMIT commandReceived(message.value(QStringLiteral("$.command")), message);
+        Q_EMIT commandReceived(command.text(), message);
     } catch (...) {
         GF_WriteLog(m_config.dataInTag + QStringLiteral(" EX ") + currentExceptionText(),
                     m_config.dataInFailureIsError);

@@ -17,14 +17,14 @@ namespace {
 
 using Handler = void (*)(TFmain &, const platform::JsonReader &);
 
-QString TextAt(const platform::JsonReader &json, const QString &path)
+QString TextOf(const platform::JsonReader &json, QUtf8StringView member)
 {
-    return json.hasPath(path) ? json.value(path) : QString();
+    return json.root().member(member).text();
 }
 
 void ViewChatRoom(TFmain &form, const platform::JsonReader &json)
 {
-    const QString peer = TextAt(json, QStringLiteral("$.idclient"));
+    const QString peer = TextOf(json, "idclient");
     if (peer.isEmpty())
         return;
     const int index = form.GetPageIDFromPeer(peer);
@@ -36,7 +36,7 @@ void ViewChatRoom(TFmain &form, const platform::JsonReader &json)
 
 void ReceiveChatMsg(TFmain &form, const platform::JsonReader &json)
 {
-    if (!json.hasPath(QStringLiteral("$.msgtopeer")))
+    if (!json.root().member("msgtopeer"))
         return;
     const TChatMessage msg = ReadReceivedChatMsg(json);
     if (msg.SenderPeer.isEmpty()) {
@@ -64,24 +64,25 @@ void WakeUp(TFmain &form, const platform::JsonReader &)
 
 void OpenChatRoom(TFmain &form, const platform::JsonReader &json)
 {
-    const QString peer = TextAt(json, QStringLiteral("$.peer"));
-    const QString type = TextAt(json, QStringLiteral("$.Ctype"));
+    const QString peer = TextOf(json, "peer");
+    const QString type = TextOf(json, "Ctype");
     if (!peer.isEmpty())
         form.CreateNewChatRoom(peer, type == QLatin1String("H"));
 }
 
 void CloseChatRoom(TFmain &form, const platform::JsonReader &json)
 {
-    const QString peer = TextAt(json, QStringLiteral("$.peer"));
+    const QString peer = TextOf(json, "peer");
     if (!peer.isEmpty())
         form.RemovePeerFromChatRoom(peer);
 }
 
 void ChangeLang(TFmain &form, const platform::JsonReader &json)
 {
-    if (!json.hasPath(QStringLiteral("$.language")))
+    const platform::JsonValue language = json.root().member("language");
+    if (!language)
         return;
-    GV_UILanguage = json.value(QStringLiteral("$.language"));
+    GV_UILanguage = language.text();
     form.translate();
 }
 

@@ -59,23 +59,27 @@ void BuildWakeUpMe(platform::JsonWriter &json, quint64 windowHandle)
 TChatMessage ReadReceivedChatMsg(const platform::JsonReader &json)
 {
     TChatMessage m;
-    const auto read = [&json](const QString &path, QString &into) {
-        if (json.hasPath(path))
-            into = json.value(path);
+    const auto [time, text, senderPeer, direction, chatRoomInfo] =
+        json.root()
+            .member("msgtopeer")
+            .members({"time", "text", "SenderPeer", "direction", "chatRoomInfo"});
+    const auto read = [](const platform::JsonValue &member, QString &into) {
+        if (member)
+            into = member.text();
     };
-    if (json.hasPath(QStringLiteral("$.msgtopeer.time")))
-        m.Time = ParseChatIsoTime(json.value(QStringLiteral("$.msgtopeer.time")));
-    read(QStringLiteral("$.msgtopeer.text"), m.Text);
-    read(QStringLiteral("$.msgtopeer.SenderPeer"), m.SenderPeer);
-    read(QStringLiteral("$.msgtopeer.direction"), m.Direction);
-    if (json.hasPath(QStringLiteral("$.msgtopeer.chatRoomInfo"))) {
-        read(QStringLiteral("$.msgtopeer.chatRoomInfo.ownerAdmin"), m.ChatRoomInfo.OwnerAdmin);
-        const QString start = QStringLiteral("$.msgtopeer.chatRoomInfo.startTime");
-        if (json.hasPath(start))
-            m.ChatRoomInfo.StartTime = ParseChatIsoTime(json.value(start));
-        const QString peers = QStringLiteral("$.msgtopeer.chatRoomInfo.peers");
-        if (json.hasPath(peers))
-            m.ChatRoomInfo.setPeers(json.strings(peers));
+    if (time)
+        m.Time = ParseChatIsoTime(time.text());
+    read(text, m.Text);
+    read(senderPeer, m.SenderPeer);
+    read(direction, m.Direction);
+    if (chatRoomInfo) {
+        const auto [ownerAdmin, startTime, peers] =
+            chatRoomInfo.members({"ownerAdmin", "startTime", "peers"});
+        read(ownerAdmin, m.ChatRoomInfo.OwnerAdmin);
+        if (startTime)
+            m.ChatRoomInfo.StartTime = ParseChatIsoTime(startTime.text());
+        if (peers)
+            m.ChatRoomInfo.setPeers(peers.strings());
     }
     return m;
 }

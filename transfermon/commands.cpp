@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace transfermon {
 
@@ -16,36 +17,48 @@ namespace {
 const QString kDataInTag = QStringLiteral("[TFmain.CPipeRemoteDataIn]");
 const QString kWaiting = QStringLiteral("WAITING");
 
-QString Path(const QString &member)
+// The index n of a member named prefix + n (n in decimal as QString::number writes it), when it
+// is below count; -1 otherwise.
+int FileIndex(QByteArrayView name, QByteArrayView prefix, int count)
 {
-    return QStringLiteral("$.") + member;
+    if (!name.startsWith(prefix))
+        return -1;
+    const QByteArrayView digits = name.sliced(prefix.size());
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == '0'))
+        return -1;
+    qint64 n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n < count ? int(n) : -1;
 }
 
 } // namespace
 
-QString ReadText(const platform::JsonReader &message, const QString &member)
+QString ReadText(const platform::JsonValue &member)
 {
-    const QString path = Path(member);
-    return message.hasPath(path) ? message.value(path) : QString();
+    return member.text();
 }
 
-std::int32_t ReadInt32(const platform::JsonReader &message, const QString &member)
+std::int32_t ReadInt32(const platform::JsonValue &member)
 {
     bool ok = false;
-    const std::int32_t value = ReadText(message, member).toInt(&ok);
+    const std::int32_t value = member.text().toInt(&ok);
     return ok ? value : 0;
 }
 
-std::int64_t ReadInt64(const platform::JsonReader &message, const QString &member)
+std::int64_t ReadInt64(const platform::JsonValue &member)
 {
     bool ok = false;
-    const std::int64_t value = ReadText(message, member).toLongLong(&ok);
+    const std::int64_t value = member.text().toLongLong(&ok);
     return ok ? value : 0;
 }
 
-bool ReadFlag(const platform::JsonReader &message, const QString &member)
+bool ReadFlag(const platform::JsonValue &member)
 {
-    return ReadInt32(message, member) == 1;
+    return ReadInt32(member) == 1;
 }
 
 // In the order the monitor tests them.
@@ -102,17 +115,18 @@ void TMasterCommands::ShowApp(const platform::JsonReader &)
 
 void TMasterCommands::DebugMode(const platform::JsonReader &message)
 {
-    if (!message.hasPath(Path(QStringLiteral("state")))) {
+    const platform::JsonValue state = message.root().member("state");
+    if (!state) {
         return;
     }
-    const bool on = ReadText(message, QStringLiteral("state")) == QStringLiteral("1");
+    const bool on = ReadText(state) == QStringLiteral("1");
     GV_DebugMode = on;
     GF_WriteLog(on ? QStringLiteral("DEBUG MODE ON") : QStringLiteral("DEBUG MODE OFF"), true);
 }
 
 void TMasterCommands::CtrDisconnect(const platform::JsonReader &message)
 {
-    const QString control = ReadText(message, QStringLiteral("control"));
+    const QString control = ReadText(message.root().member("control"));
     if (!control.isEmpty()) {
         m_host.ControlDisconnect(control);
     }
@@ -126,25 +140,22 @@ void TMasterCommands::PrepareClipFile(const platform::JsonReader &) {}
 
 void TMasterCommands::FileTrans(const platform::JsonReader &message)
 {
-    const QString id = ReadText(message, QStringLiteral("idfile"));
-    const QString filename = ReadText(message, QStringLiteral("filename"));
-    const QString destination = ReadText(message, QStringLiteral("destination"));
-    const std::int32_t progress = ReadInt32(message, QStringLiteral("progress"));
-    const QString control = ReadText(message, QStringLiteral("control"));
-    const QString operation = ReadText(message, QStringLiteral("operation"));
-    const QString status = ReadText(message, QStringLiteral("status"));
-    const std::int64_t size = ReadInt64(message, QStringLiteral("filesize"));
-    const bool onClipboard = ReadFlag(message, QStringLiteral("OnClipboard"));
-    const bool dragDrop = ReadFlag(message, QStringLiteral("DragDropFile"));
+    const auto [idfile, filename, destination, progress, control, operation, status, filesize,
+                onClipboard, dragDrop] =
+        message.root().members({"idfile", "filename", "destination", "progress", "control",
+                                "operation", "status", "filesize", "OnClipboard", "DragDropFile"});
+    const QString id = ReadText(idfile);
     if (id.isEmpty()) {
         return;
     }
+    const QString statusText = ReadText(status);
     try {
-        TFileInQueue item(id, filename, destination, progress, control, status, operation, size,
-                          onClipboard, dragDrop);
-        item.setStartedNow(status == kWaiting);
+        TFileInQueue item(id, ReadText(filename), ReadText(destination), ReadInt32(progress),
+                          ReadText(control), statusText, ReadText(operation), ReadInt64(filesize),
+                          ReadFlag(onClipboard), ReadFlag(dragDrop));
+        item.setStartedNow(statusText == kWaiting);
         const bool appended = m_queue.report(item);
-        if (appended && (status == kWaiting || !m_host.IsAppVisible())) {
+        if (appended && (statusText == kWaiting || !m_host.IsAppVisible())) {
             m_host.BringAppToFront();
         }
     } catch (...) {
@@ -156,7 +167,7 @@ void TMasterCommands::FileTrans(const platform::JsonReader &message)
 
 void TMasterCommands::ChangeLang(const platform::JsonReader &message)
 {
-    const QString language = ReadText(message, QStringLiteral("language"));
+    const QString language = ReadText(message.root().member("language"));
     if (!language.isEmpty()) {
         GV_UILanguage = language;
         LanguageChanged = true;
@@ -168,17 +179,19 @@ void TMasterCommands::SetShClip(const platform::JsonReader &) {}
 
 void TMasterCommands::ReciveClipFile(const platform::JsonReader &message)
 {
-    const std::int32_t numfiles = ReadInt32(message, QStringLiteral("numfiles"));
+    const auto [numfilesMember, peerMember, operationMember] =
+        message.root().members({"numfiles", "peer", "operation"});
+    const std::int32_t numfiles = ReadInt32(numfilesMember);
     if (numfiles <= 0) {
         return;
     }
-    const QString peer = ReadText(message, QStringLiteral("peer"));
-    const QString operation = ReadText(message, QStringLiteral("operation"));
+    const QString peer = ReadText(peerMember);
+    const QString operation = ReadText(operationMember);
     if (peer.isEmpty()) {
         return;
     }
     // Every file needs members of its own, so a count beyond the message's members is false.
-    const int members = message.childCount(QStringLiteral("$"));
+    const int members = message.root().childCount();
     int files = numfiles;
     if (files > members) {
         GF_WriteLog(kDataInTag + QStringLiteral(" RECIVECLIPFILE numfiles ") +
@@ -187,16 +200,36 @@ void TMasterCommands::ReciveClipFile(const platform::JsonReader &message)
                     true);
         files = members;
     }
-    for (int i = 0; i < files; ++i) {
+    // Each file's members (filename0, idfile0, ...) are picked up in one walk over the message.
+    struct FileMembers
+    {
+        platform::JsonValue name, id, operation, size;
+    };
+    static constexpr struct
+    {
+        QByteArrayView prefix;
+        platform::JsonValue FileMembers::*field;
+    } kFields[] = {{"filename", &FileMembers::name},
+                   {"idfile", &FileMembers::id},
+                   {"operation", &FileMembers::operation},
+                   {"filesize", &FileMembers::size}};
+    std::vector<FileMembers> byFile(static_cast<std::size_t>(files));
+    for (const platform::JsonValue &member : message.root()) {
+        for (const auto &field : kFields) {
+            const int i = FileIndex(member.nameUtf8(), field.prefix, files);
+            if (i >= 0) {
+                byFile[std::size_t(i)].*field.field = member;
+                break;
+            }
+        }
+    }
+    for (const FileMembers &file : byFile) {
         // Each file's values are its own: a member missing for one file is missing, not the
         // previous file's value; a file without its own operation has the message's.
-        const QString n = QString::number(i);
-        const QString name = ReadText(message, QStringLiteral("filename") + n);
-        const QString id = ReadText(message, QStringLiteral("idfile") + n);
-        const QString opMember = QStringLiteral("operation") + n;
-        const QString fileOperation =
-            message.hasPath(Path(opMember)) ? ReadText(message, opMember) : operation;
-        const std::int64_t size = ReadInt64(message, QStringLiteral("filesize") + n);
+        const QString name = ReadText(file.name);
+        const QString id = ReadText(file.id);
+        const QString fileOperation = file.operation ? ReadText(file.operation) : operation;
+        const std::int64_t size = ReadInt64(file.size);
         if (name.isEmpty() || id.isEmpty() || size <= 0) {
             continue;
         }

@@ -12,7 +12,8 @@
 
 namespace platform {
 class JsonReader;
-}
+class JsonValue;
+} // namespace platform
 
 namespace transfermon {
 
@@ -30,13 +31,13 @@ protected:
     ~ICommandHost() = default;
 };
 
-// Member readers of the master's messages. Numbers are decimal text; text that is no number of
-// the type reads 0.
-QString ReadText(const platform::JsonReader &message, const QString &member);
-std::int32_t ReadInt32(const platform::JsonReader &message, const QString &member);
-std::int64_t ReadInt64(const platform::JsonReader &message, const QString &member);
+// Readers of a member of the master's messages; a missing member reads empty or 0. Numbers are
+// decimal text; text that is no number of the type reads 0.
+QString ReadText(const platform::JsonValue &member);
+std::int32_t ReadInt32(const platform::JsonValue &member);
+std::int64_t ReadInt64(const platform::JsonValue &member);
 // True only when the text reads as the number 1.
-bool ReadFlag(const platform::JsonReader &message, const QString &member);
+bool ReadFlag(const platform::JsonValue &member);
 
 class TMasterCommands
 {

@@ -224,6 +224,25 @@ TEST_F(CommandsTest, ClipboardFileAnnouncedAgainWaitsAgain)
     EXPECT_FALSE(item.StartedNow());
 }
 
+// A file's members are named with its index as QString::number writes it, below numfiles; the
+// files are queued in index order whatever the order of their members.
+TEST_F(CommandsTest, ClipboardFileMembersAreNamedExactly)
+{
+    run(QStringLiteral(
+        R"({"command":"RECIVECLIPFILE","numfiles":"2","peer":"p1","operation":"RECEIVE",)"
+        R"("filename1":"/b","idfile1":"2","filesize1":"8",)"
+        R"("filename01":"/x","idfile01":"9","filesize01":"9","operation1 ":"SEND",)"
+        R"("filename2":"/y","idfile2":"3","filesize2":"9",)"
+        R"("filename0":"/a","idfile0":"1","filesize0":"7","filename0":"/a2"})"));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.find(QStringLiteral("1"))->Filename(), QStringLiteral("/a2"));
+    EXPECT_EQ(queue.find(QStringLiteral("2"))->Filename(), QStringLiteral("/b"));
+    EXPECT_EQ(queue.find(QStringLiteral("2"))->TransferOperation(), QStringLiteral("RECEIVE"));
+    EXPECT_FALSE(queue.find(QStringLiteral("9")));
+    EXPECT_FALSE(queue.find(QStringLiteral("3")));
+    EXPECT_EQ(queue.snapshot().front().Id(), QStringLiteral("1"));
+}
+
 TEST_F(CommandsTest, HugeFileCountIsBoundedByTheMessage)
 {
     run(QStringLiteral(R"({"command":"RECIVECLIPFILE","numfiles":"2000000000","peer":"p1",)"
