@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace {
 
 // The profile format drops one pair of quotes around a value.
@@ -17,10 +19,28 @@ QString withoutEnclosingQuotes(const QString &value)
     return value;
 }
 
-// A line break would split the entry and change the lines around it.
+// The value of section/ident as a reader of the file gets it, before any decoding.
+std::optional<QString> storedValue(const TIniText &ini, const QString &section,
+                                   const QString &ident)
+{
+    if (const auto value = ini.value(section, ident))
+        return withoutEnclosingQuotes(*value);
+    return std::nullopt;
+}
+
+// A line break, CR alone included, would split the entry for other readers of the file.
 bool breaksLine(const QString &text)
 {
     return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// Reading trims a value and drops enclosing quotes: a value that would lose blanks or quotes
+// that way goes inside double quotes, which reading drops again.
+QString quotedWhereNeeded(const QString &value)
+{
+    if (withoutEnclosingQuotes(value.trimmed()) == value)
+        return value;
+    return u'"' + value + u'"';
 }
 
 } // namespace
@@ -57,8 +77,8 @@ QString IniReadString(const QString &fileName, const QString &section, const QSt
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return {};
-        if (const auto value = TIniText::fromBytes(bytes).value(section, ident))
-            result = withoutEnclosingQuotes(*value);
+        if (const auto value = storedValue(TIniText::fromBytes(bytes), section, ident))
+            result = *value;
     }
     return decode ? IniDecodeValue(result) : result;
 }
@@ -67,9 +87,8 @@ bool IniWriteString(const QString &fileName, const QString &section, const QStri
                     const QString &value, bool encode)
 {
     const QString stored = encode ? IniEncodeValue(value) : value;
-    // An entry that would not read back as written is refused.
     if (section.isEmpty() || ident.isEmpty() || breaksLine(section) || breaksLine(ident) ||
-        breaksLine(stored) || ident.contains(u'=') || ident.trimmed().startsWith(u';'))
+        breaksLine(stored))
         return false;
 
     TIniText ini;
@@ -83,12 +102,17 @@ bool IniWriteString(const QString &fileName, const QString &section, const QStri
             return false;
         ini = TIniText::fromBytes(bytes);
     }
-    ini.setValue(section, ident, stored);
+    ini.setValue(section, ident, quotedWhereNeeded(stored));
+    const QByteArray bytes = ini.toBytes();
+    // What would not read back as written is refused and the file stays as it was: a name
+    // with blanks around it, a key line that reads as a section header or a
+    // comment, a character that the file's code page lacks.
+    if (storedValue(TIniText::fromBytes(bytes), section, ident) != stored)
+        return false;
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = ini.toBytes();
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return false;

@@ -20,7 +20,11 @@ QString IniReadString(const QString &fileName, const QString &section, const QSt
                       const QString &defaultValue, bool decode);
 
 // Writes section/ident = value (IniEncodeValue(value) when encode is set) into fileName,
-// creating the file, section or key as needed and keeping every other line. The file is replaced
-// whole through a temporary file, so a failure leaves it as it was. True when written.
+// creating the file, section or key as needed and keeping the bytes of every other line. A value
+// with blanks or quotes at its ends is written inside double quotes so that it reads back as it
+// was; an entry that still would not read back (empty or blank-padded names, line breaks, a key
+// line that reads as a section header, a character the file's legacy code page lacks) is
+// refused. The file is replaced whole through a temporary file, so a failure leaves it as it
+// was. True when written.
 bool IniWriteString(const QString &fileName, const QString &section, const QString &ident,
                     const QString &value, bool encode);

@@ -37,15 +37,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool fitsLatin1(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TIniText TIniText::fromBytes(const QByteArray &bytes)
@@ -86,11 +77,8 @@ QByteArray TIniText::toBytes() const
     QString text = FLines.join(FEol);
     if (!FLines.isEmpty())
         text += FEol;
-    QStringConverter::Encoding encoding = FEncoding;
-    if (encoding == QStringConverter::Latin1 && !fitsLatin1(text))
-        encoding = QStringConverter::Utf8;
-    QStringEncoder encoder(encoding, FBom ? QStringConverter::Flag::WriteBom
-                                          : QStringConverter::Flag::Default);
+    QStringEncoder encoder(FEncoding, FBom ? QStringConverter::Flag::WriteBom
+                                           : QStringConverter::Flag::Default);
     return encoder.encode(text);
 }
 

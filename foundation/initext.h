@@ -22,7 +22,7 @@ public:
     static TIniText fromBytes(const QByteArray &bytes);
 
     // The bytes to store: the encoding, byte-order mark and line end that were read (LF for new
-    // text), the last line ended too.
+    // text), the last line ended too. A character that a legacy code page lacks becomes "?".
     QByteArray toBytes() const;
 
     // The value of the first key line of section that matches key, or nothing.

@@ -190,6 +190,86 @@ TEST_F(IniFileTest, ReadsAFileWithAByteOrderMark)
     EXPECT_EQ(IniReadString(path("u.ini"), "s", "n", "", true), "1");
 }
 
+// What is written must read back as it was: a value that reading would trim or unquote goes
+// inside double quotes; an entry that cannot read back is refused and leaves the file alone.
+TEST_F(IniFileTest, WriteGivesBackWhatReadGetsOrRefuses)
+{
+    const QByteArray before = "; c\r\n[s]\r\nk=old\r\n[t]\r\nx=1\r\n";
+    struct Case
+    {
+        const char *section;
+        const char *ident;
+        const char *value;
+        bool encode;
+        const char *line; // the line that replaces "k=old"; nullptr: refused
+    };
+    const Case cases[] = {
+        {"s", "k", "plain", true, "k=plain"},
+        {"s", "k", "", true, "k="},
+        {"s", "k", "  padded  ", true, "k=\"  padded  \""},
+        {"s", "k", " lead", false, "k=\" lead\""},
+        {"s", "k", "trail\t", true, "k=\"trail\t\""},
+        {"s", "k", "  ", true, "k=\"  \""},
+        {"s", "k", "'single'", true, "k=\"'single'\""},
+        {"s", "k", "\"double\"", false, "k=\"\"double\"\""},
+        {"s", "k", "\"double\"", true, "k=&#34;double&#34;"},
+        {"s", "k", "\"", false, "k=\""},
+        {"s", "k", "'", true, "k='"},
+        {"s", "k", "b]", false, "k=b]"},
+        {"S", "K", "case", true, "K=case"},
+        // Names are trimmed when read: one with blanks around it would never be found again.
+        {" s", "k", "v", true, nullptr},
+        {"s ", "k", "v", true, nullptr},
+        {"s", " k", "v", true, nullptr},
+        {"s", "k\t", "v", true, nullptr},
+        // "[a=b]" reads as a section header, "; k=v" as a comment.
+        {"s", "[k", "b]", false, nullptr},
+        {"s", "; k", "v", true, nullptr},
+        {"s", "k", "line\nbreak", false, nullptr},
+        {"s", "k", "cr\rhere", true, nullptr},
+        {"s\n[x]", "k", "v", true, nullptr},
+        {"s", "a=b", "v", true, nullptr},
+        {"s", "", "v", true, nullptr},
+        {"", "k", "v", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.ident + "=" + c.value);
+        writeBytes("rt.ini", before);
+        const QString file = path("rt.ini");
+        const QString section = QString::fromUtf8(c.section);
+        const QString ident = QString::fromUtf8(c.ident);
+        const QString value = QString::fromUtf8(c.value);
+
+        const bool written = IniWriteString(file, section, ident, value, c.encode);
+        if (!c.line) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(readBytes("rt.ini"), before);
+            continue;
+        }
+        ASSERT_TRUE(written);
+        const QByteArray after = QByteArray(before).replace("k=old", c.line);
+        EXPECT_EQ(readBytes("rt.ini"), after);
+        EXPECT_EQ(IniReadString(file, section, ident, "d", c.encode), value);
+        // Writing it again finds the same line: no second entry.
+        ASSERT_TRUE(IniWriteString(file, section, ident, value, c.encode));
+        EXPECT_EQ(readBytes("rt.ini"), after);
+    }
+}
+
+// A legacy code page keeps its bytes: a character it cannot hold is refused instead of
+// rewriting the whole file in another encoding.
+TEST_F(IniFileTest, LegacyCodePageFileRefusesWhatItCannotHold)
+{
+    const QByteArray before = "[user]\nname=M\xFCller\n";
+    writeBytes("l.ini", before);
+    EXPECT_FALSE(IniWriteString(path("l.ini"), "user", "city", QString::fromUtf8("Łódź"), true));
+    EXPECT_EQ(readBytes("l.ini"), before);
+
+    ASSERT_TRUE(IniWriteString(path("l.ini"), "user", "city", QString::fromUtf8("Zürich"), true));
+    EXPECT_EQ(readBytes("l.ini"), before + "city=Z\xFCrich\n");
+    EXPECT_EQ(IniReadString(path("l.ini"), "user", "city", "", true), QString::fromUtf8("Zürich"));
+}
+
 TEST_F(IniFileTest, FailedWriteLeavesNothingBehind)
 {
     // The folder does not exist.
