@@ -1,7 +1,11 @@
-// What the text log costs: the caller's price of one log call (the user interface must never
-// wait on the disk), and how many lines a second the one writer thread puts into a file when
-// four threads log at once, beside the same bytes written through one open buffered file (the
-// limit of this machine for the bytes alone). The summary line gives both rates and their ratio.
+// What the text log costs, each figure beside a reference measured in the same run:
+// - the log call on the caller's thread, calls spaced 20 us apart (a busy program, not a flood):
+//   p50 and p99 of single calls, beside the log call as first designed (the line built with Qt's
+//   date and time, posted to a writer thread that is woken for every line and opens and closes
+//   the file for every line);
+// - the writer: lines a second from four logging threads until the last line is on disk, beside
+//   raw open/write/close of the same bytes line by line.
+// Each figure is the median of several rounds.
 
 #include "foundation/globalvars.h"
 #include "foundation/txtfilelog.h"
@@ -9,23 +13,39 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 5;
+constexpr auto kSpacing = std::chrono::microseconds(20);
+constexpr int kSpacedCalls = 20000;
+constexpr int kWarmUpCalls = 1000;
 constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 5000;
-constexpr int kLines = kThreads * kLinesPerThread;
 constexpr int kNoHurry = 600000;
+constexpr double kTargetP50Us = 1.0;
+constexpr double kTargetP99Us = 5.0;
+constexpr double kTargetWriterRatio = 0.9;
 
-double g_logLinesPerSecond = 0;
-double g_fileLinesPerSecond = 0;
+const QString kPrefix = QStringLiteral("1.0.2");
+const QString kText =
+    QStringLiteral("[TFMain.FileTransferCommand] idfile=1042 progress=57 state=2");
 
 void SetLineValues()
 {
@@ -36,20 +56,160 @@ void SetLineValues()
     GV_DebugMode = true;
 }
 
-const QString kText =
-    QStringLiteral("[TFMain.FileTransferCommand] idfile=1042 progress=57 state=2");
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool WriteAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// One line the way the log first appended it: open, write, close.
+void AppendLine(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    WriteAll(fd, bytes.constData(), bytes.size());
+    ::close(fd);
+}
+
+// The log call as first designed: the line built with Qt's clock and conversions, posted to a
+// writer that waits on a condition variable and so is woken for every line.
+class WakePerLineLog
+{
+public:
+    explicit WakePerLineLog(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_writer([this](std::stop_token stop) { Write(stop); })
+    {}
+    ~WakePerLineLog()
+    {
+        m_writer.request_stop();
+        m_wake.notify_one();
+    }
+
+    void Log(const QString &text)
+    {
+        QString line = u'<' + kPrefix + QStringLiteral("> [") + QString::number(GV_ProcessID) +
+                       u'|' + QString::number(GV_SessionID) + u'|' + GV_LogContext + u'|' +
+                       GV_UserName + u']' + GV_ExeVersion + QStringLiteral(" - ") +
+                       QTime::currentTime().toString(u"hh:mm.ss.zzz") + QStringLiteral(" - ") +
+                       text;
+        {
+            std::lock_guard guard(m_lock);
+            m_lines.push_back(std::move(line));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Write(std::stop_token stop)
+    {
+        std::unique_lock guard(m_lock);
+        while (!stop.stop_requested()) {
+            if (m_lines.empty()) {
+                m_wake.wait(guard);
+                continue;
+            }
+            const QString line = std::move(m_lines.front());
+            m_lines.pop_front();
+            guard.unlock();
+            AppendLine(m_path, line.toUtf8() + "\r\n");
+            guard.lock();
+        }
+    }
+
+    const QByteArray m_path;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<QString> m_lines;
+    std::jthread m_writer; // last: stopped before the members it uses go away
+};
+
+struct Percentiles
+{
+    double p50Us;
+    double p99Us;
+};
+
+// Calls log once every kSpacing and times each call alone.
+Percentiles SpacedCalls(const std::function<void()> &log)
+{
+    std::vector<double> us;
+    us.reserve(kSpacedCalls);
+    auto next = Clock::now();
+    for (int i = 0; i < kWarmUpCalls + kSpacedCalls; ++i) {
+        next += kSpacing;
+        while (Clock::now() < next) {
+        }
+        const auto start = Clock::now();
+        log();
+        const auto end = Clock::now();
+        if (i >= kWarmUpCalls)
+            us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 99 / 100]};
+}
 
 std::unique_ptr<TTxtFileLog> MakeLog(const QTemporaryDir &dir)
 {
     auto log = std::make_unique<TTxtFileLog>(dir.filePath(QStringLiteral("transfermon")),
                                              QStringLiteral(".log"), true);
-    log->setPrefix(QStringLiteral("1.0.2"));
+    log->setPrefix(kPrefix);
     return log;
 }
 
-// Four threads log kLinesPerThread lines each; done when the writer has written them all.
-void LogFromFourThreads(TTxtFileLog &log)
+void RemoveFiles(const QTemporaryDir &dir)
 {
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+void ReportCalls()
+{
+    std::vector<double> p50, p99, refP50, refP99;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir dir;
+        {
+            auto log = MakeLog(dir);
+            const Percentiles ours = SpacedCalls([&log] { log->Log(kText, true); });
+            log->Flush(kNoHurry);
+            p50.push_back(ours.p50Us);
+            p99.push_back(ours.p99Us);
+        }
+        RemoveFiles(dir);
+        {
+            WakePerLineLog reference(dir.filePath(QStringLiteral("reference.log")));
+            const Percentiles theirs = SpacedCalls([&reference] { reference.Log(kText); });
+            refP50.push_back(theirs.p50Us);
+            refP99.push_back(theirs.p99Us);
+        }
+    }
+    const double ours50 = Median(p50), ours99 = Median(p99);
+    const double ref50 = Median(refP50), ref99 = Median(refP99);
+    std::printf("log call, spaced %lld us: p50 %.2f us, p99 %.2f us; reference (built with "
+                "Qt's clock, writer woken per line): p50 %.2f us, p99 %.2f us; ratio p50 %.3f, "
+                "p99 %.3f; target p50 <= %.0f us, p99 <= %.0f us\n",
+                static_cast<long long>(kSpacing.count()), ours50, ours99, ref50, ref99,
+                ours50 / ref50, ours99 / ref99, kTargetP50Us, kTargetP99Us);
+}
+
+// Four threads log kLinesPerThread lines each; the time runs until the last is on disk.
+double LogFromFourThreads(TTxtFileLog &log)
+{
+    const auto start = Clock::now();
     {
         std::vector<std::jthread> threads;
         for (int t = 0; t < kThreads; ++t)
@@ -59,67 +219,12 @@ void LogFromFourThreads(TTxtFileLog &log)
             });
     }
     log.Flush(kNoHurry);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void RemoveLogFiles(const QTemporaryDir &dir)
+// The file's lines, each with its CR LF, without the byte-order mark.
+std::vector<QByteArray> LinesOf(const QTemporaryDir &dir)
 {
-    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-        QFile::remove(dir.filePath(name));
-}
-
-// The caller's side only; the writer drains in the background, and is waited for outside the
-// timing now and then so that the queue does not grow without end.
-void BM_LogCall(benchmark::State &state)
-{
-    SetLineValues();
-    const bool error = state.range(0) != 0;
-    GV_DebugMode = false; // range 0: a debug line that is dropped at the call
-    QTemporaryDir dir;
-    auto log = MakeLog(dir);
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        log->Log(kText, error);
-        if (++n % 4096 == 0) {
-            state.PauseTiming();
-            log->Flush(kNoHurry);
-            RemoveLogFiles(dir);
-            state.ResumeTiming();
-        }
-    }
-    log->Flush(kNoHurry);
-    state.SetLabel(error ? "error line, queued" : "debug line, debug off");
-}
-BENCHMARK(BM_LogCall)->Arg(1)->Arg(0)->MinTime(0.2);
-
-void BM_LogFourThreadsIntoOneFile(benchmark::State &state)
-{
-    SetLineValues();
-    QTemporaryDir dir;
-    auto log = MakeLog(dir);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        LogFromFourThreads(*log);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        RemoveLogFiles(dir);
-        state.ResumeTiming();
-    }
-    g_logLinesPerSecond = static_cast<double>(kLines) * state.iterations() / seconds;
-    state.counters["lines_per_s"] = g_logLinesPerSecond;
-}
-BENCHMARK(BM_LogFourThreadsIntoOneFile)
-    ->Iterations(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-// The lines as the log wrote them, each with its CR LF.
-std::vector<QByteArray> SampleLines()
-{
-    SetLineValues();
-    QTemporaryDir dir;
-    auto log = MakeLog(dir);
-    LogFromFourThreads(*log);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     QFile file(dir.filePath(files.value(0)));
     std::vector<QByteArray> lines;
@@ -134,48 +239,43 @@ std::vector<QByteArray> SampleLines()
     return lines;
 }
 
-void BM_SameBytesThroughOneBufferedFile(benchmark::State &state)
+void ReportWriter()
 {
-    const std::vector<QByteArray> lines = SampleLines();
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("buffered.log")));
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        std::FILE *file = std::fopen(path.constData(), "ab");
-        if (!file) {
-            state.SkipWithError("cannot open the file");
-            return;
+    std::vector<double> ours, reference;
+    std::vector<QByteArray> lines;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir dir;
+        {
+            auto log = MakeLog(dir);
+            ours.push_back(kThreads * kLinesPerThread / LogFromFourThreads(*log));
         }
+        lines = LinesOf(dir);
+        RemoveFiles(dir);
+
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("raw.log")));
+        const auto start = Clock::now();
         for (const QByteArray &line : lines)
-            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), file);
-        std::fclose(file);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        std::remove(path.constData());
-        state.ResumeTiming();
+            AppendLine(path, line);
+        reference.push_back(static_cast<double>(lines.size()) /
+                            std::chrono::duration<double>(Clock::now() - start).count());
     }
-    g_fileLinesPerSecond = static_cast<double>(lines.size()) * state.iterations() / seconds;
-    state.counters["lines_per_s"] = g_fileLinesPerSecond;
+    if (lines.size() != static_cast<std::size_t>(kThreads * kLinesPerThread)) {
+        std::printf("log writer: %zu of %d lines reached the file\n", lines.size(),
+                    kThreads * kLinesPerThread);
+        return;
+    }
+    const double figure = Median(ours), ref = Median(reference);
+    std::printf("log writer, %d threads logging: %.0f lines/s; reference (raw open/write/close "
+                "per line, same bytes): %.0f lines/s; ratio %.2f; target >= %.1f\n",
+                kThreads, figure, ref, figure / ref, kTargetWriterRatio);
 }
-BENCHMARK(BM_SameBytesThroughOneBufferedFile)
-    ->Iterations(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_logLinesPerSecond > 0 && g_fileLinesPerSecond > 0)
-        std::printf("log, four threads: %.0f lines/s; one buffered file: %.0f lines/s; "
-                    "log/file: %.3f\n",
-                    g_logLinesPerSecond, g_fileLinesPerSecond,
-                    g_logLinesPerSecond / g_fileLinesPerSecond);
+    SetLineValues();
+    ReportCalls();
+    ReportWriter();
     return 0;
 }
