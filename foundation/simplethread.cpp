@@ -5,13 +5,34 @@
 #include <exception>
 
 TSimpleThread::TSimpleThread(TThreadExecuteEvent executeEvent)
-    : FThread([event = std::move(executeEvent)](std::stop_token stop) { Execute(stop, event); })
-{}
+{
+    std::promise<void> ended;
+    FEnded = ended.get_future();
+    FThread = std::jthread(
+        [event = std::move(executeEvent), ended = std::move(ended)](std::stop_token stop) mutable {
+            Execute(stop, event);
+            ended.set_value();
+        });
+}
 
 void TSimpleThread::WaitFor()
 {
     if (FThread.joinable())
         FThread.join();
+}
+
+bool TSimpleThread::WaitFor(std::chrono::milliseconds timeout)
+{
+    if (FEnded.wait_for(timeout) != std::future_status::ready)
+        return false;
+    WaitFor();
+    return true;
+}
+
+void TSimpleThread::Detach()
+{
+    if (FThread.joinable())
+        FThread.detach();
 }
 
 void TSimpleThread::Execute(std::stop_token stop, const TThreadExecuteEvent &executeEvent)

@@ -2,9 +2,13 @@
 // TSimpleThread: a worker thread that runs one callback, started at construction. The callback
 // gets the thread's stop token; a stop request means "asked to terminate" and the callback is
 // expected to return soon after. An exception that escapes the callback is caught and logged.
-// The owner asks it to terminate and joins it on destruction.
+// The owner asks it to terminate and joins it on destruction, unless it has been detached: a
+// thread that does not end in time (stuck in a system call) can be left to finish alone, and
+// then its callback must own everything it uses.
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <stop_token>
 #include <thread>
 
@@ -22,9 +26,14 @@ public:
     void Terminate() noexcept { FThread.request_stop(); }
     bool Terminated() const noexcept { return FThread.get_stop_token().stop_requested(); }
     void WaitFor();
+    // Waits at most timeout for the callback to return; true (and the thread joined) when it has.
+    bool WaitFor(std::chrono::milliseconds timeout);
+    // Lets the thread run on without an owner; the end of the process ends it at the latest.
+    void Detach();
 
 private:
     static void Execute(std::stop_token stop, const TThreadExecuteEvent &executeEvent);
 
-    std::jthread FThread;
+    std::future<void> FEnded;
+    std::jthread FThread; // after FEnded: joined before the future goes
 };

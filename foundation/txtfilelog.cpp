@@ -2,102 +2,127 @@
 
 #include "foundation/globalvars.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <chrono>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace {
 
-// Zero-padded to at least width digits; appending digit by digit spares an allocation per field.
-void AppendNumber(QString &out, qint64 value, int width = 1)
+// How long the end of a log waits for its writer to finish the batch in hand.
+constexpr std::chrono::milliseconds kWriterStopWait(1000);
+
+// A line is assembled from views of its pieces, then copied into one string of the exact size:
+// the log call runs on every logging thread, so it neither grows a string piece by piece nor
+// converts anything.
+class TLinePieces
 {
-    if (value < 0) {
-        out += u'-';
-        value = -value;
+public:
+    TLinePieces &operator<<(QStringView piece)
+    {
+        FPieces[FCount++] = {piece.utf16(), piece.size()};
+        FSize += piece.size();
+        return *this;
     }
-    char16_t digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0 || count < width);
-    while (count > 0)
-        out += QChar(digits[--count]);
-}
-
-// A CR or LF in a text would start a forged line of its own: write them as visible escapes.
-void AppendEscaped(QString &out, const QString &text)
-{
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        out += QStringView(text).sliced(from, i - from);
-        out += c == u'\r' ? u"\\r" : u"\\n";
-        from = i + 1;
-    }
-    out += QStringView(text).sliced(from);
-}
-
-// Linux has no time separator of its own in the locale; the line uses ':'.
-constexpr char16_t TimeSeparator = u':';
-
-// hh:mm then the seconds after their own separator.
-void AppendTime(QString &out, const QTime &time, QChar beforeSeconds)
-{
-    AppendNumber(out, time.hour(), 2);
-    out += TimeSeparator;
-    AppendNumber(out, time.minute(), 2);
-    out += beforeSeconds;
-    AppendNumber(out, time.second(), 2);
-}
-
-// QDateTime::currentDateTime() reloads the zone under a global lock on every call (about a
-// microsecond, and logging threads queue up behind it); localtime_r keeps the zone it loaded.
-QDateTime CurrentLocalTime()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm parts{};
-    ::localtime_r(&now.tv_sec, &parts);
-    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
-                     QTime(parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59), // leap second
-                           static_cast<int>(now.tv_nsec / 1000000)),
-                     Qt::OffsetFromUTC, static_cast<int>(parts.tm_gmtoff));
-}
-
-bool WriteAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+    QString Join() const
+    {
+        QString line(FSize, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(line.data());
+        for (int i = 0; i < FCount; ++i) {
+            std::memcpy(out, FPieces[i].Data, sizeof(char16_t) * FPieces[i].Size);
+            out += FPieces[i].Size;
         }
-        data += written;
-        size -= written;
+        return line;
     }
-    return true;
+
+private:
+    struct TPiece
+    {
+        const char16_t *Data;
+        qsizetype Size;
+    };
+    TPiece FPieces[24]; // the first FCount are set
+    int FCount = 0;
+    qsizetype FSize = 0;
+};
+
+// Room for the digits of any 64-bit number and its sign.
+using TNumberBuffer = std::array<char16_t, 24>;
+
+// Zero-padded to at least width digits.
+QStringView FormatNumber(TNumberBuffer &buffer, qint64 value, int width = 1)
+{
+    char16_t *const end = buffer.data() + buffer.size();
+    char16_t *first = end;
+    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 || end - first < width);
+    if (value < 0)
+        *--first = u'-';
+    return QStringView(first, end);
 }
+
+// "hh:mm" + beforeSeconds + "ss", then "." + "zzz" when withMilliseconds.
+QStringView FormatTime(TNumberBuffer &buffer, const QTime &time, char16_t beforeSeconds,
+                       bool withMilliseconds)
+{
+    // Linux has no time separator of its own in the locale; the line uses ':'.
+    const int fields[] = {time.hour(), time.minute(), time.second(), time.msec()};
+    const char16_t before[] = {u'\0', u':', beforeSeconds, u'.'};
+    const int widths[] = {2, 2, 2, 3};
+    char16_t *out = buffer.data();
+    for (int i = 0; i < (withMilliseconds ? 4 : 3); ++i) {
+        if (before[i])
+            *out++ = before[i];
+        for (int digit = widths[i] - 1, value = fields[i]; digit >= 0; --digit, value /= 10)
+            out[digit] = static_cast<char16_t>(u'0' + value % 10);
+        out += widths[i];
+    }
+    return QStringView(buffer.data(), out);
+}
+
+// A CR or LF in a text would start a forged line of its own: they are written as visible
+// escapes. The library's scans find them; most texts hold neither and are taken as they are.
+QStringView Escaped(QStringView text, QString &storage)
+{
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = text.indexOf(u'\n');
+    if (cr < 0 && lf < 0)
+        return text;
+    qsizetype from = 0;
+    while (cr >= 0 || lf >= 0) {
+        const bool isCr = lf < 0 || (cr >= 0 && cr < lf);
+        const qsizetype at = isCr ? cr : lf;
+        storage += text.sliced(from, at - from);
+        storage += isCr ? u"\\r" : u"\\n";
+        from = at + 1;
+        if (isCr)
+            cr = text.indexOf(u'\r', from);
+        else
+            lf = text.indexOf(u'\n', from);
+    }
+    storage += text.sliced(from);
+    return storage;
+}
+
+constexpr QStringView kLineStart = u"<";
+constexpr QStringView kAfterPrefix = u"> [";
+constexpr QStringView kBar = u"|";
+constexpr QStringView kAfterUser = u"]";
+constexpr QStringView kDash = u" - ";
+constexpr QStringView kNoMilliseconds = u".000"; // literal: the error record keeps none
+constexpr QStringView kDateDash = u"-";
+constexpr QStringView kSpace = u" ";
 
 } // namespace
 
 TTxtFileLog::TTxtFileLog(const QString &fileName, const QString &ext, bool addDateTimeToName,
                          TLogClock clock)
-    : FFileName(fileName)
-    , FExt(ext)
-    , FAddDateTime(addDateTimeToName)
-    , FClock(clock ? std::move(clock) : TLogClock(CurrentLocalTime))
-    , FPath(addDateTimeToName ? QByteArray() : QFile::encodeName(fileName + ext))
-    , FThreadPool([this](TLogRequest &request, std::stop_token) { Write(request); }, 1)
+    : FClock(std::move(clock))
+    , FWriter(std::make_shared<TLogWriter>(fileName, ext, addDateTimeToName, FClock))
+    , FWriterThread([writer = FWriter](std::stop_token) { writer->Run(); })
 {}
 
 TTxtFileLog::~TTxtFileLog()
@@ -105,6 +130,11 @@ TTxtFileLog::~TTxtFileLog()
     // Later GF_WriteLog calls must not reach a log that is going away.
     TTxtFileLog *self = this;
     GV_Log.compare_exchange_strong(self, nullptr);
+    FWriter->Finalize();
+    // A writer stuck in open or write (a hung network folder) must not hold up the end of the
+    // program; it owns what it uses and ends on its own.
+    if (!FWriterThread.WaitFor(kWriterStopWait))
+        FWriterThread.Detach();
 }
 
 void TTxtFileLog::setPrefix(const QString &prefix)
@@ -117,68 +147,42 @@ void TTxtFileLog::Log(const QString &text, bool error)
 {
     if (!error && !GV_DebugMode.load(std::memory_order_relaxed))
         return;
-    const QTime time = FClock().time();
-    QString prefix;
-    {
-        std::lock_guard lock(FPrefixLock);
-        prefix = FPrefix;
-    }
-
-    QString line;
-    line.reserve(prefix.size() + GV_LogContext.size() + GV_UserName.size() + GV_ExeVersion.size() +
-                 text.size() + 64);
-    line += u'<';
-    line += prefix;
-    line += u"> [";
-    AppendNumber(line, GV_ProcessID);
-    line += u'|';
-    AppendNumber(line, GV_SessionID);
-    line += u'|';
-    line += GV_LogContext;
-    line += u'|';
-    line += GV_UserName;
-    line += u']';
-    line += GV_ExeVersion;
-    line += u" - ";
+    TNumberBuffer processId, sessionId, time;
     // hh:mm.ss.zzz, a dot after the minutes: the format readers of these logs know.
-    AppendTime(line, time, u'.');
-    line += u'.';
-    AppendNumber(line, time.msec(), 3);
-    line += u" - ";
-    AppendEscaped(line, text);
-    Queue(std::move(line));
+    const QStringView timeText = FormatTime(time, LogClockNow(FClock).Time, u'.', true);
+    QString escapedText;
+    TLinePieces pieces;
+    QString line;
+    {
+        std::lock_guard lock(FPrefixLock); // the prefix is read until the line is joined
+        pieces << kLineStart << FPrefix << kAfterPrefix << FormatNumber(processId, GV_ProcessID)
+               << kBar << FormatNumber(sessionId, GV_SessionID) << kBar << GV_LogContext << kBar
+               << GV_UserName << kAfterUser << GV_ExeVersion << kDash << timeText << kDash
+               << Escaped(text, escapedText);
+        line = pieces.Join();
+    }
+    FWriter->Add(std::move(line));
 }
 
 void TTxtFileLog::LogError(std::uint32_t errorId, const QString &errorDescription)
 {
-    const QDateTime now = FClock();
-    const QDate date = now.date();
-    const QTime time = now.time();
-
-    QString line;
-    line.reserve(errorDescription.size() + 40);
-    AppendNumber(line, errorId);
-    line += u'|';
-    AppendEscaped(line, errorDescription);
-    line += u'|';
-    AppendNumber(line, date.year(), 4);
-    line += u'-';
-    AppendNumber(line, date.month(), 2);
-    line += u'-';
-    AppendNumber(line, date.day(), 2);
-    line += u' ';
-    AppendTime(line, time, TimeSeparator);
-    line += u".000"; // literal: this record keeps no milliseconds
-    Queue(std::move(line));
+    const TLogStamp now = LogClockNow(FClock);
+    TNumberBuffer id, year, month, day, time;
+    QString escapedDescription;
+    TLinePieces pieces;
+    pieces << FormatNumber(id, errorId) << kBar << Escaped(errorDescription, escapedDescription)
+           << kBar << FormatNumber(year, now.Date.year(), 4) << kDateDash
+           << FormatNumber(month, now.Date.month(), 2) << kDateDash
+           << FormatNumber(day, now.Date.day(), 2) << kSpace
+           << FormatTime(time, now.Time, u':', false) << kNoMilliseconds;
+    FWriter->Add(pieces.Join());
 }
 
 bool TTxtFileLog::Flush(int timeoutMs)
 {
-    TLogRequest marker;
-    marker.Flushed = std::make_unique<std::promise<void>>();
-    std::future<void> done = marker.Flushed->get_future();
+    std::future<void> done;
     try {
-        FThreadPool.Add(std::move(marker));
+        done = FWriter->AddFlushMarker();
     } catch (const EThreadStackFinalized &) {
         return false;
     }
@@ -191,51 +195,4 @@ bool TTxtFileLog::Flush(int timeoutMs)
     } catch (const std::future_error &) {
         return false; // the marker was dropped with the queue
     }
-}
-
-void TTxtFileLog::Queue(QString line)
-{
-    TLogRequest request;
-    request.LogText = std::move(line);
-    FThreadPool.Add(std::move(request));
-}
-
-const QByteArray &TTxtFileLog::PathFor(const QDate &date)
-{
-    if (date != FPathDate || FPath.isEmpty()) {
-        FPathDate = date;
-        FPath = QFile::encodeName(FFileName + u'_' + date.toString(u"yyyyMMdd") + FExt);
-    }
-    return FPath;
-}
-
-void TTxtFileLog::Write(TLogRequest &request)
-{
-    if (request.Flushed) {
-        request.Flushed->set_value();
-        return;
-    }
-    // The date of the moment of writing: a line logged just before midnight and written after
-    // it goes into the new day's file.
-    const QByteArray &path = FAddDateTime ? PathFor(FClock().date()) : FPath;
-
-    // No symbolic link is followed (a planted link would redirect the log); O_NONBLOCK keeps a
-    // planted FIFO from hanging the writer, and anything but a regular file is left alone.
-    const int fd =
-        ::open(path.constData(),
-               O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return; // the line is lost; the next one tries again
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        QByteArray bytes;
-        const QByteArray text = request.LogText.toUtf8();
-        bytes.reserve(text.size() + 5);
-        if (st.st_size == 0)
-            bytes += "\xEF\xBB\xBF";
-        bytes += text;
-        bytes += "\r\n";
-        WriteAll(fd, bytes.constData(), bytes.size());
-    }
-    ::close(fd);
 }

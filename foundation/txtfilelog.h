@@ -1,34 +1,21 @@
 #pragma once
 // TTxtFileLog: the program's text log. Log and LogError format the whole line on the calling
-// thread (any thread) and queue it; one writer thread appends each line to the file of the day
-// it is written, opening and closing the file for every line, so a caller never waits on the
-// disk. Files are UTF-8 with a byte-order mark at the start and CR LF line ends. The log never
-// reports its own failures: a line that cannot be written is lost and the next one tries again.
-// The program's one log lives in GV_Log; destroying a log drops the lines still queued.
+// thread (any thread) and queue it without waiting for anything: one writer thread (see
+// TLogWriter) appends the queued lines in batches to the file of the day it writes on. Files are
+// UTF-8 with a byte-order mark at the start and CR LF line ends. The log never reports its own
+// failures: a line that cannot be written is lost and the next one tries again. The program's
+// one log lives in GV_Log; destroying a log drops the lines still queued, and a writer stuck in
+// the file system is left to finish alone rather than holding up the end of the program.
 
-#include "foundation/threadpool.h"
+#include "foundation/logclock.h"
+#include "foundation/logwriter.h"
+#include "foundation/simplethread.h"
 
-#include <QByteArray>
-#include <QDate>
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
-#include <stop_token>
-
-// The current local date and time; tests fix it.
-using TLogClock = std::function<QDateTime()>;
-
-// One queued line; a request with Flushed set carries no line and marks a point of the queue.
-struct TLogRequest
-{
-    QString LogText;
-    std::unique_ptr<std::promise<void>> Flushed;
-};
 
 class TTxtFileLog
 {
@@ -53,22 +40,12 @@ public:
     bool Flush(int timeoutMs);
 
 private:
-    void Queue(QString line);
-    void Write(TLogRequest &request);
-    const QByteArray &PathFor(const QDate &date);
-
-    const QString FFileName;
-    const QString FExt;
-    const bool FAddDateTime;
     const TLogClock FClock;
 
     mutable std::mutex FPrefixLock;
     QString FPrefix;
 
-    // Writer thread only: the encoded path of the last date written.
-    QDate FPathDate;
-    QByteArray FPath;
-
-    // Last member: its thread is joined before the members it uses go away.
-    TThreadPool<TLogRequest> FThreadPool;
+    // Shared with the writer thread, which may outlive the log when it is stuck.
+    const std::shared_ptr<TLogWriter> FWriter;
+    TSimpleThread FWriterThread; // last: started once everything it uses is in place
 };

@@ -3,6 +3,7 @@
 #include "foundation/threadpool.h"
 #include "foundation/txtfilelog.h"
 #include "support/logfiles.h"
+#include "support/waituntil.h"
 
 #include <QTemporaryDir>
 
@@ -10,23 +11,12 @@
 #include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-// Waits on a condition, polling with a deadline that only a hang could reach.
-template <typename Pred> bool WaitUntil(Pred pred)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST(ThreadPoolTest, HandlerExceptionsDoNotEndTheWorker)
 {
@@ -113,6 +103,31 @@ TEST(SimpleThreadTest, CallbackRunsUntilAskedToTerminate)
     EXPECT_TRUE(thread.Terminated());
     thread.WaitFor();
     EXPECT_TRUE(sawStop);
+}
+
+// A bounded wait tells a thread that ended from one that did not; one that did not can be left
+// to end alone, keeping what its callback owns until it does.
+TEST(SimpleThreadTest, BoundedWaitThenLeftToEndAlone)
+{
+    struct Owned
+    {
+        std::promise<void> release;
+    };
+    auto owned = std::make_shared<Owned>();
+    std::shared_future<void> released = owned->release.get_future().share();
+    std::weak_ptr<Owned> stillOwned = owned;
+    auto thread = std::make_unique<TSimpleThread>(
+        [owned = std::move(owned), released](std::stop_token) { released.wait(); });
+
+    EXPECT_FALSE(thread->WaitFor(std::chrono::milliseconds(20)));
+    thread->Detach();
+    thread.reset(); // returns at once: nothing to join
+    ASSERT_FALSE(stillOwned.expired());
+    stillOwned.lock()->release.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return stillOwned.expired(); }));
+
+    TSimpleThread quick([](std::stop_token) {});
+    EXPECT_TRUE(quick.WaitFor(std::chrono::seconds(60)));
 }
 
 // An exception leaving the callback is logged instead of ending the program.

@@ -1,7 +1,10 @@
 #include "foundation/threadqueue.h"
+#include "support/waituntil.h"
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -107,6 +110,93 @@ TEST(ThreadQueueTest, EveryEntryReachesOneConsumer)
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kTotal));
     for (int v = 0; v < kTotal; ++v)
         ASSERT_EQ(seen.count(v), 1u) << v;
+}
+
+// PopAll takes everything queued, oldest first, and waits only while there is nothing.
+TEST(ThreadQueueTest, PopAllTakesEveryQueuedEntryInOrder)
+{
+    TThreadQueue<int> queue;
+    for (int i = 0; i < 5; ++i)
+        queue.Push(i);
+    std::deque<int> batch{99}; // what it held before is replaced
+    ASSERT_TRUE(queue.PopAll(batch));
+    EXPECT_EQ(batch, (std::deque<int>{0, 1, 2, 3, 4}));
+
+    auto next = std::async(std::launch::async, [&queue] {
+        std::deque<int> later;
+        return queue.PopAll(later) ? later : std::deque<int>{};
+    });
+    queue.Push(5);
+    EXPECT_EQ(next.get(), (std::deque<int>{5}));
+}
+
+TEST(ThreadQueueTest, PopAllAfterFinalizeReturnsFalseWithNothing)
+{
+    TThreadQueue<int> queue;
+    queue.Push(1);
+    queue.Finalize();
+    std::deque<int> batch{7};
+    EXPECT_FALSE(queue.PopAll(batch));
+    EXPECT_TRUE(batch.empty());
+
+    // A thread already waiting is released too.
+    TThreadQueue<int> empty;
+    auto waiting = std::async(std::launch::async, [&empty] {
+        std::deque<int> none;
+        return empty.PopAll(none);
+    });
+    empty.Finalize();
+    EXPECT_FALSE(waiting.get());
+}
+
+// A gathering consumer is not woken by plain pushes; an urgent one or Finalize ends the wait at
+// once. An hour stands for "never" here: only a missed wake-up could make the test wait it.
+TEST(ThreadQueueTest, GatherEndsOnAnUrgentEntryOrFinalizeOnly)
+{
+    constexpr auto kNever = std::chrono::hours(1);
+    struct Case
+    {
+        const char *name;
+        std::function<void(TThreadQueue<int> &)> end;
+        std::deque<int> left;
+    };
+    const Case cases[] = {
+        {"urgent entry", [](TThreadQueue<int> &q) { q.PushUrgent(2); }, {1, 2}},
+        {"finalize", [](TThreadQueue<int> &q) { q.Finalize(); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TThreadQueue<int> queue;
+        std::atomic<bool> gathering{false};
+        auto gather = std::async(std::launch::async, [&] {
+            gathering = true;
+            queue.Gather(kNever);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return gathering.load(); }));
+        queue.Push(1);
+        EXPECT_EQ(gather.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+        c.end(queue);
+        gather.get();
+        std::deque<int> batch;
+        queue.PopAll(batch);
+        EXPECT_EQ(batch, c.left);
+    }
+}
+
+// An urgent entry that has been taken no longer cuts a later gathering short, and one still
+// queued ends it before it starts.
+TEST(ThreadQueueTest, UrgencyLastsWhileTheUrgentEntryIsQueued)
+{
+    TThreadQueue<int> queue;
+    queue.PushUrgent(1);
+    queue.Gather(std::chrono::hours(1)); // returns at once: the entry is still queued
+    std::deque<int> batch;
+    ASSERT_TRUE(queue.PopAll(batch));
+
+    auto gather = std::async(std::launch::async, [&queue] { queue.Gather(std::chrono::hours(1)); });
+    EXPECT_EQ(gather.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    queue.Finalize();
+    gather.get();
 }
 
 } // namespace

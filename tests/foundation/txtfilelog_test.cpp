@@ -3,13 +3,18 @@
 #include "support/fakeclock.h"
 #include "support/logfiles.h"
 #include "support/scopedenv.h"
+#include "support/waituntil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +296,121 @@ TEST_F(TxtFileLogTest, FlushGivesUpWhileTheWriterIsStuck)
     release.set_value();
     EXPECT_TRUE(log->Flush(kNoHurry));
     EXPECT_EQ(ReadLogLines(m_today).size(), 1);
+}
+
+// The writer hangs in the clock, as it would in open or write on a hung network folder. What
+// it uses is shared with it, so it may run on after the test has let go of the log.
+class StuckWriterClock
+{
+public:
+    StuckWriterClock()
+        : m_state(std::make_shared<State>())
+    {
+        m_state->released = m_release.get_future().share();
+    }
+    ~StuckWriterClock() { Release(); }
+
+    TLogClock function() const
+    {
+        return [state = m_state, caller = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() != caller) {
+                state->entered = true;
+                std::shared_future<void> released = state->released;
+                released.wait();
+            }
+            return At(2026, 3, 1, 12, 0, 0);
+        };
+    }
+    bool WaitForTheWriter() const
+    {
+        return WaitUntil([&] { return m_state->entered.load(); });
+    }
+    void Release()
+    {
+        if (!m_released.exchange(true))
+            m_release.set_value();
+    }
+    // True once every copy of the clock, the writer's too, has gone.
+    bool WaitUntilUnused()
+    {
+        std::weak_ptr<State> state = m_state;
+        m_state.reset();
+        return WaitUntil([&] { return state.expired(); });
+    }
+
+private:
+    struct State
+    {
+        std::atomic<bool> entered{false};
+        std::shared_future<void> released;
+    };
+    std::shared_ptr<State> m_state;
+    std::promise<void> m_release;
+    std::atomic<bool> m_released{false};
+};
+
+// The end of a program destroys its log after the bounded drain; a writer stuck in the file
+// system must not hold that end up for ever. It is left to finish alone.
+TEST_F(TxtFileLogTest, DestroyingTheLogDoesNotWaitForAStuckWriter)
+{
+    StuckWriterClock clock;
+    auto log = makeLog(clock.function());
+    log->Log(QStringLiteral("stuck"), true);
+    ASSERT_TRUE(clock.WaitForTheWriter());
+
+    auto destroyed = std::async(std::launch::async, [&log] { log.reset(); });
+    const bool returned = destroyed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    clock.Release();
+    destroyed.wait();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(clock.WaitUntilUnused());
+}
+
+// Lines queued while the writer is busy go out together, in order, even when they are more
+// than one write's worth; the file starts with one mark.
+TEST_F(TxtFileLogTest, ALargeBatchIsWrittenWholeAndInOrder)
+{
+    StuckWriterClock clock;
+    auto log = makeLog(clock.function());
+    log->Log(QStringLiteral("first"), true);
+    ASSERT_TRUE(clock.WaitForTheWriter());
+    constexpr int kLines = 5000;
+    const QString filler(100, u'x');
+    for (int i = 0; i < kLines; ++i)
+        log->Log(QStringLiteral("%1 ").arg(i) + filler, true);
+    clock.Release();
+    ASSERT_TRUE(log->Flush(kNoHurry));
+
+    const QString today = fileOf(QDate(2026, 3, 1));
+    EXPECT_EQ(ReadFileBytes(today).count(kUtf8Bom), 1);
+    const QStringList lines = ReadLogLines(today);
+    ASSERT_EQ(lines.size(), kLines + 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - first")));
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_TRUE(lines[i + 1].endsWith(QStringLiteral(" - %1 ").arg(i) + filler)) << i;
+}
+
+// Between batches the file is not held open: another program may move it away, and the next
+// line starts a new file with its own mark.
+TEST_F(TxtFileLogTest, FileIsClosedBetweenBatches)
+{
+    auto log = makeLog(m_clock.function());
+    log->Log(QStringLiteral("one"), true);
+    ASSERT_TRUE(log->Flush(kNoHurry));
+
+    const QString canonical = QFileInfo(m_today).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        EXPECT_NE(fd.symLinkTarget(), canonical) << fd.fileName().toStdString();
+
+    const QString moved = m_dir.filePath(QStringLiteral("moved.log"));
+    ASSERT_TRUE(QFile::rename(m_today, moved));
+    log->Log(QStringLiteral("two"), true);
+    ASSERT_TRUE(log->Flush(kNoHurry));
+    EXPECT_TRUE(ReadFileBytes(moved).endsWith(" - one\r\n"));
+    const QByteArray fresh = ReadFileBytes(m_today);
+    EXPECT_TRUE(fresh.startsWith(kUtf8Bom));
+    EXPECT_TRUE(fresh.endsWith(" - two\r\n"));
+    EXPECT_EQ(fresh.count("\r\n"), 1);
 }
 
 // Without a clock of its own the log reads the local wall clock, zone offset applied.
