@@ -5,6 +5,9 @@
 #   scripts/test.sh            normal, asan and tsan (what CI runs)
 #   scripts/test.sh asan tsan  only the named builds
 # CORVANE_JOBS sets the parallel build and test jobs (default: all cores).
+# ctest runs every test in a process of its own; under the sanitizers each test program also
+# runs whole once, where what one test leaves behind (threads, a started child, global state)
+# meets the tests after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +19,23 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+# One test program run whole, with the environment ctest gives each test; its output is shown
+# only when it fails.
+run_whole() {
+  local program=$1 out
+  out=$(mktemp)
+  if QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8 timeout 1800 "$program" >"$out" 2>&1; then
+    echo "passed whole: ${program##*/}"
+    rm -f "$out"
+  else
+    echo "FAILED whole: ${program##*/}"
+    cat "$out"
+    rm -f "$out"
+    return 1
+  fi
+}
+export -f run_whole
 
 for mode in "${modes[@]}"; do
   case "$mode" in
@@ -29,4 +49,8 @@ for mode in "${modes[@]}"; do
   cmake --build "build/$mode" -j"$jobs"
   echo "=== $mode tests"
   ctest --test-dir "build/$mode" --output-on-failure -j"$jobs" --timeout 300
+  if [ "$mode" != normal ]; then
+    echo "=== $mode test programs, each whole"
+    printf '%s\0' "build/$mode"/tests/*_tests | xargs -0 -P "$jobs" -I{} bash -c 'run_whole "$1"' _ {}
+  fi
 done

@@ -1,9 +1,11 @@
 // The fake master the end-to-end tests rely on, driven here by an in-process pipe client and
 // small shell commands in place of a program.
+#include "foundation/threadqueue.h"
 #include "support/fakemaster.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::PipeClient;
@@ -147,6 +149,28 @@ TEST(FakeMasterReports, ASanitizerReportOfTheProgramFailsTheTest)
 
     EXPECT_NONFATAL_FAILURE(RunAProgramThatReportsAndIsKilled(),
                             "the program printed a sanitizer report");
+}
+
+// Starting a program leaves the starting thread's locks seen by the thread sanitizer: a value
+// handed to another thread through a queue afterwards is no race.
+TEST(FakeMasterReports, AHandOverAfterStartingAProgramIsNoRace)
+{
+    FakeMaster master;
+    ASSERT_TRUE(master.startWithArguments("true", {}));
+    ASSERT_TRUE(master.waitForExit());
+
+    TThreadQueue<int> queue;
+    int handed = 0;
+    int seen = 0;
+    std::jthread taker([&] {
+        int entry = 0;
+        if (queue.Pop(entry))
+            seen = handed;
+    });
+    handed = 42;
+    queue.Push(1);
+    taker.join();
+    EXPECT_EQ(seen, 42);
 }
 
 } // namespace
