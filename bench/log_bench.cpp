@@ -4,12 +4,16 @@
 //   date and time, posted to a writer thread that is woken for every line and opens and closes
 //   the file for every line);
 // - the writer: lines a second from four logging threads until the last line is on disk, beside
-//   raw open/write/close of the same bytes line by line.
-// Each figure is the median of several rounds.
+//   raw open/write/close of the same bytes line by line;
+// - the time a line takes to reach the file (the writer gathers lines for a few milliseconds),
+//   beside the writer woken for every line.
+// Each call and writer figure is the median of several rounds. An unoptimized build (the test
+// build) says so: its figures run high.
 
 #include "foundation/globalvars.h"
 #include "foundation/txtfilelog.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +28,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +48,8 @@ constexpr int kNoHurry = 600000;
 constexpr double kTargetP50Us = 1.0;
 constexpr double kTargetP99Us = 5.0;
 constexpr double kTargetWriterRatio = 0.9;
+constexpr int kDiskSamples = 200;
+constexpr double kTargetLineToDiskMs = 10.0;
 
 const QString kPrefix = QStringLiteral("1.0.2");
 const QString kText =
@@ -139,11 +147,17 @@ private:
 
 struct Percentiles
 {
-    double p50Us;
-    double p99Us;
+    double p50;
+    double p99;
 };
 
-// Calls log once every kSpacing and times each call alone.
+Percentiles PercentilesOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values[values.size() * 99 / 100]};
+}
+
+// Calls log once every kSpacing and times each call alone, in microseconds.
 Percentiles SpacedCalls(const std::function<void()> &log)
 {
     std::vector<double> us;
@@ -159,8 +173,32 @@ Percentiles SpacedCalls(const std::function<void()> &log)
         if (i >= kWarmUpCalls)
             us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 99 / 100]};
+    return PercentilesOf(std::move(us));
+}
+
+off_t FileSize(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 ? st.st_size : -1;
+}
+
+// Milliseconds from a log call until the file has grown, the calls made at random points of
+// the writer's cycle.
+Percentiles LineToDisk(const std::function<void()> &log, const QByteArray &path)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pauseUs(0, 10000);
+    std::vector<double> ms;
+    for (int i = 0; i < kDiskSamples; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+        const off_t before = FileSize(path);
+        const auto start = Clock::now();
+        log();
+        while (FileSize(path) == before) {
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return PercentilesOf(std::move(ms));
 }
 
 std::unique_ptr<TTxtFileLog> MakeLog(const QTemporaryDir &dir)
@@ -186,15 +224,15 @@ void ReportCalls()
             auto log = MakeLog(dir);
             const Percentiles ours = SpacedCalls([&log] { log->Log(kText, true); });
             log->Flush(kNoHurry);
-            p50.push_back(ours.p50Us);
-            p99.push_back(ours.p99Us);
+            p50.push_back(ours.p50);
+            p99.push_back(ours.p99);
         }
         RemoveFiles(dir);
         {
             WakePerLineLog reference(dir.filePath(QStringLiteral("reference.log")));
             const Percentiles theirs = SpacedCalls([&reference] { reference.Log(kText); });
-            refP50.push_back(theirs.p50Us);
-            refP99.push_back(theirs.p99Us);
+            refP50.push_back(theirs.p50);
+            refP99.push_back(theirs.p99);
         }
     }
     const double ours50 = Median(p50), ours99 = Median(p99);
@@ -270,12 +308,37 @@ void ReportWriter()
                 kThreads, figure, ref, figure / ref, kTargetWriterRatio);
 }
 
+void ReportLineToDisk()
+{
+    QTemporaryDir dir;
+    Percentiles ours{};
+    {
+        auto log = MakeLog(dir);
+        const QByteArray path = QFile::encodeName(dir.filePath(
+            QStringLiteral("transfermon_%1.log").arg(QDate::currentDate().toString(u"yyyyMMdd"))));
+        ours = LineToDisk([&log] { log->Log(kText, true); }, path);
+    }
+    const QString referencePath = dir.filePath(QStringLiteral("reference.log"));
+    WakePerLineLog reference(referencePath);
+    const Percentiles theirs =
+        LineToDisk([&reference] { reference.Log(kText); }, QFile::encodeName(referencePath));
+    std::printf("line to disk: p50 %.2f ms, p99 %.2f ms; reference (writer woken per line): p50 "
+                "%.2f ms, p99 %.2f ms; ratio p99 %.1f; target about %.0f ms\n",
+                ours.p50, ours.p99, theirs.p50, theirs.p99, ours.p99 / theirs.p99,
+                kTargetLineToDiskMs);
+}
+
 } // namespace
 
 int main()
 {
+#ifndef __OPTIMIZE__
+    std::printf("unoptimized build: the figures run high; an optimized build measures what the "
+                "programs ship\n");
+#endif
     SetLineValues();
     ReportCalls();
     ReportWriter();
+    ReportLineToDisk();
     return 0;
 }

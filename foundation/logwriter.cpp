@@ -79,10 +79,14 @@ void TLogWriter::Run()
 
 void TLogWriter::WriteBatch(std::deque<TLogRequest> &batch)
 {
-    if (std::any_of(batch.begin(), batch.end(), IsLine)) {
-        // The date of the moment of writing: a line logged just before midnight and written
-        // after it goes into the new day's file.
-        Append(FAddDateTime ? PathFor(LogClockNow(FClock).Date) : FPath, batch);
+    // A failure loses these lines only; the writer goes on with the next batch.
+    try {
+        if (std::any_of(batch.begin(), batch.end(), IsLine)) {
+            // The date of the moment of writing: a line logged just before midnight and written
+            // after it goes into the new day's file.
+            Append(FAddDateTime ? PathFor(LogClockNow(FClock).Date) : FPath, batch);
+        }
+    } catch (...) {
     }
     for (TLogRequest &request : batch) {
         if (request.Flushed)

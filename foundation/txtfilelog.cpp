@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -20,6 +21,7 @@ class TLinePieces
 public:
     TLinePieces &operator<<(QStringView piece)
     {
+        Q_ASSERT(FCount < static_cast<int>(std::size(FPieces)));
         FPieces[FCount++] = {piece.utf16(), piece.size()};
         FSize += piece.size();
         return *this;

@@ -15,6 +15,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -388,6 +389,25 @@ TEST_F(TxtFileLogTest, ALargeBatchIsWrittenWholeAndInOrder)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - first")));
     for (int i = 0; i < kLines; ++i)
         ASSERT_TRUE(lines[i + 1].endsWith(QStringLiteral(" - %1 ").arg(i) + filler)) << i;
+}
+
+// Whatever goes wrong while a batch is written (here the clock throws on the writer thread)
+// loses that batch only: the writer goes on, and a flush still returns.
+TEST_F(TxtFileLogTest, AFailingBatchLosesItsLinesOnly)
+{
+    auto failures = std::make_shared<std::atomic<int>>(1);
+    auto log = makeLog([this, failures, caller = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() != caller && failures->fetch_sub(1) > 0)
+            throw std::runtime_error("clock failed");
+        return m_clock.now();
+    });
+    log->Log(QStringLiteral("lost"), true);
+    EXPECT_TRUE(log->Flush(kNoHurry));
+    log->Log(QStringLiteral("kept"), true);
+    ASSERT_TRUE(log->Flush(kNoHurry));
+    const QStringList lines = ReadLogLines(m_today);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - kept")));
 }
 
 // Between batches the file is not held open: another program may move it away, and the next
