@@ -21,6 +21,8 @@ class TLinePieces
 public:
     TLinePieces &operator<<(QStringView piece)
     {
+        if (piece.isEmpty())
+            return *this; // a null string's view has no data to copy from
         Q_ASSERT(FCount < static_cast<int>(std::size(FPieces)));
         FPieces[FCount++] = {piece.utf16(), piece.size()};
         FSize += piece.size();
