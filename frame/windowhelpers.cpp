@@ -4,11 +4,11 @@
 #include "foundation/writelog.h"
 #include "frame/dispatcher.h"
 #include "frame/exceptiontext.h"
+#include "platform/desktop/windowactivation.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 #include <stdexcept>
 
@@ -33,19 +33,14 @@ void bringToFrontHere()
         return;
     if (!form->isVisible())
         form->show();
-    // Stay on top for a moment, so the window manager lets the window come to the front, then
-    // back to the form's own style. The hint goes to the native window only, which changes it
-    // in place instead of re-creating (and hiding) the widget.
-    QWindow *window = form->windowHandle();
-    const Qt::WindowFlags style = window != nullptr ? window->flags() : Qt::WindowFlags();
-    if (window != nullptr)
-        window->setFlags(style | Qt::WindowStaysOnTopHint);
     if (form->windowState() & Qt::WindowMinimized)
         form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // The window's flags stay as they are: changing them makes the X11 platform create a new
+    // native window at the next show, which loses the taskbar entry, the window manager's
+    // placement and any handle sent before. The desktop is asked instead.
     form->raise();
     form->activateWindow();
-    if (window != nullptr)
-        window->setFlags(style);
+    platform::ActivateWindow(form->winId());
 }
 
 void hideHere()

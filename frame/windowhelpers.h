@@ -14,8 +14,9 @@ class QWidget;
 void GF_SetMainForm(QWidget *form);
 QWidget *GF_MainForm();
 
-// Shows the main window when hidden, restores it from minimised and brings it to the front
-// without leaving it on top. Any thread.
+// Shows the main window when hidden, restores it from minimised, raises it and asks the desktop
+// to activate it (platform/desktop/windowactivation.h). Its window flags never change, so it
+// keeps its one native window. Any thread.
 void GF_BringAppToFront();
 // Hides the main window when visible; nothing else changes. Any thread.
 void GF_HideApp();

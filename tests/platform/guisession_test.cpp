@@ -4,9 +4,8 @@
 #include "platform/desktop/guisession.h"
 #include "support/fakeclock.h"
 #include "support/logfiles.h"
-#include "support/scopedenv.h"
+#include "support/scopedguiapp.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -30,11 +29,7 @@ TEST(GuiSession, DisplayPlatforms)
 
 TEST(GuiSession, HeadlessToolkitIsNoSession)
 {
-    int argc = 1;
-    char name[] = "guisession_test";
-    char *argv[] = {name, nullptr};
-    const ScopedEnv env("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    const QGuiApplication app(argc, argv);
+    const ScopedOffscreenGuiApp app;
     EXPECT_FALSE(GF_IsGuiActive());
 }
 

@@ -130,6 +130,15 @@ std::optional<QRect> XvfbDisplay::geometry(const QString &windowId)
                  field("Height"));
 }
 
+std::optional<QString> XvfbDisplay::focusedWindow()
+{
+    const auto focused = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!focused) {
+        return std::nullopt;
+    }
+    return focused->trimmed();
+}
+
 bool XvfbDisplay::click(int x, int y)
 {
     return run(QStringLiteral("xdotool"),

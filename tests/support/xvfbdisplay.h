@@ -33,6 +33,8 @@ public:
     bool hasVisibleWindow(const QString &windowClass);
     // The window's position and size on the screen.
     std::optional<QRect> geometry(const QString &windowId);
+    // The id of the window that holds the input focus, as xdotool prints window ids.
+    std::optional<QString> focusedWindow();
     // Clicks the left button at a screen position.
     bool click(int x, int y);
 

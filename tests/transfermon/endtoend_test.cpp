@@ -1,5 +1,6 @@
 // The transfer monitor as the master sees it: the real program over the real pipe.
 #include "support/fakemaster.h"
+#include "support/fakewindowmanager.h"
 #include "support/qtprinters.h"
 #include "support/xvfbdisplay.h"
 
@@ -120,6 +121,75 @@ TEST_F(TransfermonWindowEndToEnd, NewWaitingTransferShowsTheWindowAtTheTopRight)
     EXPECT_EQ(geometry->topLeft(), QPoint(1280 - 300, 0));
     master.sendLine(QStringLiteral(R"({"command":"HIDEAPP"})"));
     EXPECT_TRUE(PumpUntil([&] { return !x.hasVisibleWindow(QStringLiteral("transfermon")); }));
+    quitAndExpectCleanEnd();
+}
+
+// Showing the window again keeps its one X11 window: the taskbar entry, the place the window
+// manager gave it and a handle sent earlier stay valid.
+TEST_F(TransfermonWindowEndToEnd, ShowingAgainKeepsTheSameWindow)
+{
+    const QString monitor = QStringLiteral("transfermon");
+    startProgram({});
+    master.sendLine(QStringLiteral(R"({"command":"SHOWAPP"})"));
+    const auto first = x.waitForVisibleWindow(monitor, 20000);
+    ASSERT_TRUE(first) << master.programOutput().toStdString();
+    for (int round = 1; round <= 2; ++round) {
+        master.sendLine(QStringLiteral(R"({"command":"HIDEAPP"})"));
+        ASSERT_TRUE(PumpUntil([&] { return !x.hasVisibleWindow(monitor); })) << round;
+        master.sendLine(QStringLiteral(R"({"command":"SHOWAPP"})"));
+        const auto again = x.waitForVisibleWindow(monitor, 20000);
+        ASSERT_TRUE(again) << round;
+        EXPECT_EQ(*again, *first) << round;
+    }
+    quitAndExpectCleanEnd();
+}
+
+// Without a window manager, or with only the announcement of one that has ended, the window is
+// raised and given the focus directly.
+class TransfermonWithoutWindowManager : public TransfermonWindowEndToEnd,
+                                        public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(TransfermonWithoutWindowManager, ShowingGivesTheWindowTheFocus)
+{
+    FakeWindowManager ended;
+    if (GetParam()) {
+        ASSERT_TRUE(ended.start(x.display())) << ended.error().toStdString();
+        ended.quitLeavingItsAnnouncement();
+    }
+    startProgram({});
+    master.sendLine(QStringLiteral(R"({"command":"SHOWAPP"})"));
+    const auto window = x.waitForVisibleWindow(QStringLiteral("transfermon"), 20000);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(PumpUntil([&] { return x.focusedWindow() == window; }))
+        << x.focusedWindow().value_or(QStringLiteral("none")).toStdString();
+    quitAndExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TransfermonWithoutWindowManager, ::testing::Bool(),
+                         [](const auto &info) {
+                             return std::string(info.param ? "EndedManagerLeftItsAnnouncement"
+                                                           : "NoManager");
+                         });
+
+TEST_F(TransfermonWindowEndToEnd, WithAWindowManagerShowingAsksItToActivateTheWindow)
+{
+    FakeWindowManager manager;
+    ASSERT_TRUE(manager.start(x.display())) << manager.error().toStdString();
+    startProgram({});
+    master.sendLine(QStringLiteral(R"({"command":"SHOWAPP"})"));
+    const auto window = x.waitForVisibleWindow(QStringLiteral("transfermon"), 20000);
+    ASSERT_TRUE(window);
+    // Asked as for a user's action (source 2, as a pager asks), which focus-stealing
+    // prevention lets through.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto &request : manager.activationRequests()) {
+            if (QString::number(request.window) == *window && request.source == 2) {
+                return true;
+            }
+        }
+        return false;
+    }));
     quitAndExpectCleanEnd();
 }
 
