@@ -6,7 +6,7 @@
 #include "transfermon/glyphbutton.h"
 #include "transfermon/imainform.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace transfermon {
 
@@ -67,6 +68,13 @@ bool IsInView(const QWidget *w)
         }
     }
     return true;
+}
+
+// One stat, links followed.
+bool FileExists(const QString &path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 // progress percent of size. Both come from the master as any 32- and 64-bit numbers, so the
@@ -187,14 +195,8 @@ void TFrameSingleTransfer::SetFileStatus(const QString &StatusCode, const QStrin
 
 void TFrameSingleTransfer::ChangeButtonFunctionsStatus()
 {
-    bool exists = m_role == TButtonRole::ShowInExplorer;
-    if (_TransferComplete && (!m_roleChecked || m_roleCheckedFor != _statusCode)) {
-        exists = !_completeFilePath.isEmpty() && QFileInfo::exists(_completeFilePath);
-        m_roleChecked = true;
-        m_roleCheckedFor = _statusCode;
-    } else if (!_TransferComplete) {
-        m_roleChecked = false;
-    }
+    // Asked on every update: the file may appear after its last report, or go away.
+    const bool exists = _TransferComplete && FileExists(_completeFilePath);
     applyRole(ButtonRoleFor(_TransferComplete, exists, _dragDropFile));
 }
 

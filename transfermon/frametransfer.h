@@ -99,9 +99,6 @@ private:
     // The size line of a running transfer is rebuilt only when its inputs change.
     std::int32_t m_textProgress = -1;
     std::int64_t m_textSize = -1;
-    // The file's existence is checked again only when the status code changes.
-    QString m_roleCheckedFor;
-    bool m_roleChecked = false;
 };
 
 } // namespace transfermon

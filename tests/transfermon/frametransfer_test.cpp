@@ -101,6 +101,27 @@ TEST_F(FrameTest, CompletedFileThatDoesNotExistHasNoButton)
     EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 0);
 }
 
+TEST_F(FrameTest, FolderButtonFollowsTheFileOnEveryUpdate)
+{
+    // The file appears only after its COMPLETED report, and later goes away again; the status
+    // stays the same throughout.
+    const QString late = dir.filePath(QStringLiteral("late.bin"));
+    const auto frame = make(QStringLiteral("5"), QStringLiteral("Completed"), late, 100, 10);
+    ASSERT_EQ(frame->buttonRole(), TButtonRole::Hidden);
+    const auto update = [&] {
+        frame->SetFileStatus(QStringLiteral("5"), QStringLiteral("Completed"), 100);
+        frame->ChangeButtonFunctionsStatus();
+    };
+    QFile file(late);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    update();
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::ShowInExplorer);
+    ASSERT_TRUE(QFile::remove(late));
+    update();
+    EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
+}
+
 TEST_F(FrameTest, WaitingDragDropOffersStopThatAsksTheWindow)
 {
     const auto frame = make(QStringLiteral("4"), QStringLiteral("Waiting"), existing, 0, 10, true);
