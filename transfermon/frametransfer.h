@@ -43,6 +43,9 @@ public:
     const QString &idControl() const { return _idControl; }
     const QString &completeFilePath() const { return _completeFilePath; }
     bool isClipboard() const { return _clip; }
+    // The master's status word of the last report.
+    const QString &statusWord() const { return m_statusWord; }
+    void setStatusWord(const QString &word) { m_statusWord = word; }
 
     void SetFileStatus(const QString &StatusCode, const QString &StatusDescr,
                        std::int32_t Progress);
@@ -87,6 +90,7 @@ private:
     QString _fileId;
     QString _idControl;
     QString _completeFilePath;
+    QString m_statusWord;
 
     TGlyphButton *m_button; // child
     TButtonRole m_role = TButtonRole::Hidden;

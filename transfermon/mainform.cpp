@@ -8,6 +8,7 @@
 #include "frame/formtranslation.h"
 #include "frame/framevars.h"
 #include "frame/windowhelpers.h"
+#include "transfermon/frametransfer.h"
 #include "transfermon/globalfunctions.h"
 #include "transfermon/globalvars.h"
 #include "transfermon/glyphbutton.h"
@@ -187,7 +188,10 @@ bool TFmain::UpdateRow(const TFileInQueue &item)
             } else if (row->taskbar == TTaskbarAction::NoProgress) {
                 SetTaskBarProgress(0, platform::TaskbarProgressState::NoProgress);
             }
-        } else {
+        } else if (const TFrameSingleTransfer *known =
+                       scScrollBox_FileTransfer->FindFileToSendInScrollBoxByID(item.Id());
+                   known == nullptr || known->statusWord() != item.Status()) {
+            // Once per change of the word, not on every tick while it lasts.
             GF_WriteLog(QStringLiteral("[TFmain.UpdateRow] unknown status of ") + item.Id() +
                             QStringLiteral(": ") + item.Status(),
                         false);

@@ -48,6 +48,7 @@ void TScrollBoxTransfers::ShowTransfer(const TFileInQueue &item, const QString &
                                        const QString &text)
 {
     if (TFrameSingleTransfer *frame = FindFileToSendInScrollBoxByID(item.Id())) {
+        frame->setStatusWord(item.Status());
         if (frame->TransferComplete() && item.StartedNow()) {
             // Restarted: the next report shows it waiting again.
             frame->SetRestartTransfer();
@@ -63,6 +64,7 @@ void TScrollBoxTransfers::ShowTransfer(const TFileInQueue &item, const QString &
                                            item.Filename(), item.Control(), item.Progress(),
                                            item.Size(), item.OnClipboard(), item.DragDropFile());
     frame->setObjectName(QStringLiteral("FR_FileItem_") + item.Id());
+    frame->setStatusWord(item.Status());
     frame->setRowColour(RowColour(count()));
     frame->setCaption(code);
     frame->SetFileStatus(code, text, item.Progress());

@@ -57,7 +57,7 @@ TEST_F(TransfermonEndToEnd, DebugModeSwitchesDebugLinesAndIsAlwaysLogged)
     startProgram({});
     master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"1"})"));
     ASSERT_TRUE(master.waitForLog(QStringLiteral("DEBUG MODE ON")));
-    // A status outside the table is a debug line of every refresh.
+    // A status outside the table is a debug line (once for each change of the word).
     master.sendLine(FileTrans(QStringLiteral("u1"), QStringLiteral("PAUSED")));
     EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.UpdateRow]")));
     master.sendLine(QStringLiteral(R"({"command":"DEBUGMODE","state":"0"})"));

@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 #include "support/qtwait.h"
 #include "support/taskbarrecorder.h"
+#include "support/testlog.h"
 #include "transfermon/frametransfer.h"
 #include "transfermon/glyphbutton.h"
 #include "transfermon/mainform.h"
@@ -212,6 +213,30 @@ TEST_F(MainFormTest, UnknownStatusShowsARowWithEmptyTexts)
     ASSERT_NE(row(QStringLiteral("1")), nullptr);
     EXPECT_EQ(row(QStringLiteral("1"))->sizeText(), QString());
     EXPECT_TRUE(taskbar->changes().empty());
+}
+
+TEST_F(MainFormTest, UnknownStatusIsLoggedOncePerChangeNotOnEveryTick)
+{
+    TestLog log;
+    const QString tag = QStringLiteral("[TFmain.UpdateRow]");
+    const struct
+    {
+        const char *status;
+        int ticks;
+        int linesAfter;
+    } steps[] = {
+        {"PAUSED", 3, 1},
+        {"HALTED", 2, 2},
+        {"TRANSFERING", 2, 2},
+        {"HALTED", 2, 3},
+    };
+    for (const auto &step : steps) {
+        fileTrans(QStringLiteral("1"), QString::fromLatin1(step.status), 10);
+        for (int i = 0; i < step.ticks; ++i) {
+            form->RunRefreshTick();
+        }
+        EXPECT_EQ(log.texts().filter(tag).size(), step.linesAfter) << step.status;
+    }
 }
 
 TEST_F(MainFormTest, HideShowAndCloseButtonOnlyHide)
