@@ -4,6 +4,7 @@
 // process's memory with the rows in place. Offscreen platform.
 #include "frame/framevars.h"
 #include "frame/windowhelpers.h"
+#include "support/stilltaskbar.h"
 #include "transfermon/mainform.h"
 #include "transfermon/transferbox.h"
 #include "transfermon/transferqueue.h"
@@ -21,19 +22,6 @@ constexpr int kTransfers = 1000;
 constexpr double kTickBudgetMs = 50.0;
 
 transfermon::TFmain *g_form = nullptr;
-
-// Keeps the taskbar's state only (a recorder would grow with every report).
-class StillTaskbar final : public platform::TaskbarProgress
-{
-public:
-    platform::TaskbarProgressState state() const override { return m_state; }
-    void setState(platform::TaskbarProgressState state) override { m_state = state; }
-    void setValue(std::int64_t value) override { benchmark::DoNotOptimize(value); }
-    std::int64_t maximum() const override { return 100; }
-
-private:
-    platform::TaskbarProgressState m_state = platform::TaskbarProgressState::NoProgress;
-};
 
 double ResidentMegabytes()
 {
@@ -135,17 +123,18 @@ int main(int argc, char **argv)
         return 1;
     }
     GV_FatherPID = 0;
-    const double before = ResidentMegabytes();
     auto form = std::make_unique<transfermon::TFmain>(std::make_unique<StillTaskbar>());
     g_form = form.get();
     GF_SetMainForm(g_form);
     form->show();
+    QApplication::processEvents();
+    const double before = ResidentMegabytes();
     MoveAll(0);
     form->RunRefreshTick();
     QApplication::processEvents();
     const double withRows = ResidentMegabytes();
-    std::printf("rows: %d; memory: %.1f MB before the window, %.1f MB with the rows "
-                "(%.1f KB a row); tick budget %.0f ms\n",
+    std::printf("rows: %d; resident memory: %.1f MB with the window shown, %.1f MB with the rows "
+                "and their queued transfers (%.1f KB a transfer); tick budget %.0f ms\n",
                 form->transferList().count(), before, withRows,
                 (withRows - before) * 1024.0 / kTransfers, kTickBudgetMs);
 

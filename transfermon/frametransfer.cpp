@@ -3,14 +3,12 @@
 #include "foundation/langtable.h"
 #include "platform/desktop/shellopen.h"
 #include "transfermon/filetext.h"
-#include "transfermon/glyphbutton.h"
 #include "transfermon/imainform.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,7 +27,6 @@ constexpr int kBarHeight = 6; // between the two strips
 constexpr int kButtonSize = 20;
 constexpr int kLabelRightMargin = 5;
 constexpr int kShortPathLength = 32;
-constexpr int kMinWidth = 120;
 
 // How the button looks in each visible role; glyphIndex keeps the design's glyph number.
 struct TRoleLook
@@ -45,6 +42,16 @@ constexpr TRoleLook kRoleLooks[] = {
     {TButtonRole::StopTransfer, frame::TGlyph::Stop, 87, "Stop transfer file"},
 };
 
+const TRoleLook *FindRoleLook(TButtonRole role)
+{
+    for (const TRoleLook &look : kRoleLooks) {
+        if (look.role == role) {
+            return &look;
+        }
+    }
+    return nullptr;
+}
+
 const QFont &LabelFont()
 {
     static const QFont font = [] {
@@ -53,21 +60,6 @@ const QFont &LabelFont()
         return f;
     }();
     return font;
-}
-
-// Whether any part of w lies inside its window's visible area (parents clip it). Rows
-// scrolled out of the list are not marked for repainting: the list would otherwise weigh
-// every dirty row against all its siblings on the next paint.
-bool IsInView(const QWidget *w)
-{
-    QRect area = w->rect();
-    for (; w && !w->isWindow(); w = w->parentWidget()) {
-        area = area.translated(w->pos()).intersected(w->parentWidget()->rect());
-        if (area.isEmpty()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One stat, links followed.
@@ -96,13 +88,12 @@ QColor OverWhite(const QColor &c)
 
 } // namespace
 
-TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QString &fileId,
+TFrameSingleTransfer::TFrameSingleTransfer(IMainForm *pf, const QString &fileId,
                                            const QString &Statuscode, const QString &StatusDescr,
                                            const QString &completeFilePath, const QString &from,
                                            std::int32_t progress, std::int64_t FileSize, bool clip,
                                            bool DragDropFile)
-    : QWidget(Bin)
-    , _fmain(pf)
+    : _fmain(pf)
     , _fileSize(FileSize)
     , _clip(clip)
     , _statusCode(Statuscode)
@@ -110,24 +101,10 @@ TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QS
     , _fileId(fileId)
     , _idControl(from)
     , _completeFilePath(completeFilePath)
-    , m_button(new TGlyphButton(this))
+    , m_fileNameText(GF_ShortenPath(completeFilePath, kShortPathLength))
     , m_barColour(BarDesignColour())
     , m_rowColour(Qt::white)
 {
-    setFixedHeight(kHeight);
-    setMinimumWidth(kMinWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    resize(kWidth, kHeight);
-    m_button->setGeometry(kWidth - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(LabelFont());
-    m_button->setObjectName(QStringLiteral("scGPCharGlyphButton_ShowExplorer"));
-    m_button->setProperty("glyphIndex", 0);
-    m_button->hide();
-    connect(m_button, &QToolButton::clicked, this,
-            [this] { scGPCharGlyphButton_ShowExplorerClick(); });
-
-    m_fileNameText = GF_ShortenPath(completeFilePath, kShortPathLength);
     if (Statuscode == QStringView(u"0")) {
         m_barValue = std::clamp(progress, 0, 100);
         m_sizeText = progressText(progress);
@@ -138,6 +115,11 @@ TFrameSingleTransfer::TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QS
     }
 }
 
+QString TFrameSingleTransfer::objectName() const
+{
+    return QStringLiteral("FR_FileItem_") + _fileId;
+}
+
 QString TFrameSingleTransfer::progressText(std::int32_t progress) const
 {
     return GF_FormatFileSize(DonePart(progress, _fileSize)) + QStringLiteral(" / ") +
@@ -145,18 +127,11 @@ QString TFrameSingleTransfer::progressText(std::int32_t progress) const
            QStringLiteral("%)");
 }
 
-void TFrameSingleTransfer::repaintIfShown()
-{
-    if (isVisible() && IsInView(this)) {
-        update();
-    }
-}
-
 void TFrameSingleTransfer::setSizeText(const QString &text)
 {
     if (m_sizeText != text) {
         m_sizeText = text;
-        repaintIfShown();
+        changed();
     }
 }
 
@@ -166,7 +141,7 @@ void TFrameSingleTransfer::setBar(int value, const QColor &colour, bool visible)
         m_barValue = value;
         m_barColour = colour;
         m_barVisible = visible;
-        repaintIfShown();
+        changed();
     }
 }
 
@@ -206,19 +181,27 @@ void TFrameSingleTransfer::applyRole(TButtonRole role)
         return;
     }
     m_role = role;
-    for (const TRoleLook &look : kRoleLooks) {
-        if (look.role == role) {
-            m_button->setGlyph(look.glyph);
-            m_button->setProperty("glyphIndex", look.glyphIndex);
-            m_button->setToolTip(LF_TradStr(QString::fromLatin1(look.hint)));
-            m_button->show();
-            return;
-        }
-    }
-    // Hidden, with glyph 0, so that the next role sets glyph and hint again.
-    m_button->hide();
-    m_button->setGlyph(frame::TGlyph::None);
-    m_button->setProperty("glyphIndex", 0);
+    const TRoleLook *look = FindRoleLook(role);
+    // Hidden: no hint and glyph 0, so that the next role sets glyph and hint again.
+    m_buttonHint = look != nullptr ? LF_TradStr(QString::fromLatin1(look->hint)) : QString();
+    changed();
+}
+
+frame::TGlyph TFrameSingleTransfer::buttonGlyph() const
+{
+    const TRoleLook *look = FindRoleLook(m_role);
+    return look != nullptr ? look->glyph : frame::TGlyph::None;
+}
+
+int TFrameSingleTransfer::glyphIndex() const
+{
+    const TRoleLook *look = FindRoleLook(m_role);
+    return look != nullptr ? look->glyphIndex : 0;
+}
+
+QRect TFrameSingleTransfer::buttonRect(int rowWidth)
+{
+    return QRect(rowWidth - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
 }
 
 void TFrameSingleTransfer::scGPCharGlyphButton_ShowExplorerClick()
@@ -250,29 +233,25 @@ void TFrameSingleTransfer::setRowColour(const QColor &colour)
 {
     if (m_rowColour != colour) {
         m_rowColour = colour;
-        repaintIfShown();
+        changed();
     }
 }
 
-void TFrameSingleTransfer::resizeEvent(QResizeEvent *event)
+void TFrameSingleTransfer::paint(QPainter &p, const QRect &rect) const
 {
-    // The button keeps to the right end of the name strip, whatever width the list gives.
-    m_button->setGeometry(width() - kMarginX - kButtonSize, kMarginY, kButtonSize, kButtonSize);
-    QWidget::resizeEvent(event);
-}
+    p.save();
+    p.translate(rect.topLeft());
+    const int width = rect.width();
+    p.fillRect(QRect(0, 0, width, kHeight), Qt::white);
+    p.fillRect(QRect(0, 0, width, kHeight - kBottomGap), OverWhite(m_rowColour));
 
-void TFrameSingleTransfer::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.fillRect(QRect(0, 0, width(), height() - kBottomGap), OverWhite(m_rowColour));
-
-    const int innerWidth = width() - 2 * kMarginX;
+    const int innerWidth = width - 2 * kMarginX;
     const QRect nameRect(kMarginX, kMarginY, innerWidth - kButtonSize - kLabelRightMargin, kStrip);
     const QRect barRect(kMarginX, kMarginY + kStrip, innerWidth, kBarHeight);
     const QRect sizeRect(kMarginX, kMarginY + kStrip + kBarHeight, innerWidth, kStrip);
 
-    const QFontMetrics metrics(font());
+    p.setFont(LabelFont());
+    const QFontMetrics metrics(LabelFont());
     p.setPen(Qt::black);
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                metrics.elidedText(m_fileNameText, Qt::ElideRight, nameRect.width()));
@@ -284,6 +263,7 @@ void TFrameSingleTransfer::paintEvent(QPaintEvent *)
         const int filled = barRect.width() * m_barValue / 100;
         p.fillRect(QRect(barRect.left(), barRect.top(), filled, barRect.height()), m_barColour);
     }
+    p.restore();
 }
 
 } // namespace transfermon

@@ -1,37 +1,38 @@
 #pragma once
 // One row of the transfer list: the file's shortened path, a size-and-progress line, a thin
 // progress bar and one button that opens the file's folder or stops a drag-and-drop transfer.
-// Fixed height, as wide as the list shows it (narrower while the list's scroll bar is there);
-// it paints itself and repaints only when what it shows has changed. Main thread.
+// A plain object owned by the list (transferbox.h): it keeps what the row shows and paints it
+// into the slot widget that shows it while it is in view (transferrowslot.h, which also holds
+// the button); it asks for a repaint only when what it shows has changed. Main thread.
 
+#include "frame/glyphs.h"
+#include "transfermon/rowlist.h"
 #include "transfermon/statustable.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 
 namespace transfermon {
 
 class IMainForm;
-class TGlyphButton;
 
-class TFrameSingleTransfer : public QWidget
+class TFrameSingleTransfer : public TListRow
 {
-    Q_OBJECT
 public:
     static constexpr int kWidth = 298; // the design width, the list's width without scroll bar
     static constexpr int kHeight = 60;
 
-    // Bin is the list that holds the row (its parent and owner); pf the window, which outlives
-    // its rows.
-    TFrameSingleTransfer(QWidget *Bin, IMainForm *pf, const QString &fileId,
-                         const QString &Statuscode, const QString &StatusDescr,
-                         const QString &completeFilePath, const QString &from,
-                         std::int32_t progress, std::int64_t FileSize, bool clip,
-                         bool DragDropFile);
+    // pf is the window, which outlives its rows.
+    TFrameSingleTransfer(IMainForm *pf, const QString &fileId, const QString &Statuscode,
+                         const QString &StatusDescr, const QString &completeFilePath,
+                         const QString &from, std::int32_t progress, std::int64_t FileSize,
+                         bool clip, bool DragDropFile);
 
+    // The design name of the row: "FR_FileItem_" and the transfer id.
+    QString objectName() const;
     // The status code the window applied last; not shown.
     const QString &Caption() const { return _caption; }
     void setCaption(const QString &caption) { _caption = caption; }
@@ -52,28 +53,30 @@ public:
     void ChangeButtonFunctionsStatus();
     // The transfer waits again: the next refresh shows it as running.
     void SetRestartTransfer() { _TransferComplete = false; }
+    // The button's click, by its role.
     void scGPCharGlyphButton_ShowExplorerClick();
 
     void setRowColour(const QColor &colour);
 
-    // What the row shows, for the window and its tests.
-    QString fileNameText() const { return m_fileNameText; }
-    QString sizeText() const { return m_sizeText; }
+    // What the row shows, for its slot and for tests.
+    const QString &fileNameText() const { return m_fileNameText; }
+    const QString &sizeText() const { return m_sizeText; }
     int barValue() const { return m_barValue; }
     QColor barColour() const { return m_barColour; }
     bool barVisible() const { return m_barVisible; }
     QColor rowColour() const { return m_rowColour; }
     TButtonRole buttonRole() const { return m_role; }
-    TGlyphButton *button() const { return m_button; }
+    // The button's look in its role: its symbol, the design's glyph index (0 while hidden) and
+    // its hint, translated when the role was taken.
+    frame::TGlyph buttonGlyph() const;
+    int glyphIndex() const;
+    const QString &buttonHint() const { return m_buttonHint; }
+    // Where the button sits in a row of that width: the right end of the name strip.
+    static QRect buttonRect(int rowWidth);
 
-    QSize sizeHint() const override { return QSize(kWidth, kHeight); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void paint(QPainter &painter, const QRect &rect) const override;
 
 private:
-    void repaintIfShown();
     void setSizeText(const QString &text);
     void setBar(int value, const QColor &colour, bool visible);
     void applyRole(TButtonRole role);
@@ -92,8 +95,8 @@ private:
     QString _completeFilePath;
     QString m_statusWord;
 
-    TGlyphButton *m_button; // child
     TButtonRole m_role = TButtonRole::Hidden;
+    QString m_buttonHint;
     QString m_fileNameText;
     QString m_sizeText;
     int m_barValue = 0;

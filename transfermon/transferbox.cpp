@@ -3,40 +3,26 @@
 #include "foundation/writelog.h"
 #include "transfermon/frametransfer.h"
 #include "transfermon/statustable.h"
-
-#include <QScrollBar>
-#include <QVBoxLayout>
+#include "transfermon/transferrowslot.h"
 
 #include <exception>
+#include <memory>
 
 namespace transfermon {
 
 TScrollBoxTransfers::TScrollBoxTransfers(IMainForm *mainForm, TFileQueue &queue, QWidget *parent)
-    : QScrollArea(parent)
+    : TRowList(
+          TFrameSingleTransfer::kHeight,
+          [](QWidget *viewport) { return new TTransferRowSlot(viewport); }, parent)
     , m_mainForm(mainForm)
     , m_queue(queue)
-    , m_content(new QWidget)
-    , m_layout(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("scScrollBox_FileTransfer"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setWidgetResizable(true);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addStretch(1);
-    m_content->setAutoFillBackground(true);
-    QPalette white = m_content->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_content->setPalette(white);
-    setWidget(m_content);
-    verticalScrollBar()->setTracking(true);
 }
 
 TFrameSingleTransfer *TScrollBoxTransfers::frameAt(int index) const
 {
-    return index >= 0 && index < count() ? m_frames[std::size_t(index)] : nullptr;
+    return static_cast<TFrameSingleTransfer *>(rowAt(index));
 }
 
 TFrameSingleTransfer *TScrollBoxTransfers::FindFileToSendInScrollBoxByID(const QString &id) const
@@ -60,19 +46,17 @@ void TScrollBoxTransfers::ShowTransfer(const TFileInQueue &item, const QString &
         frame->ChangeButtonFunctionsStatus();
         return;
     }
-    auto *frame = new TFrameSingleTransfer(m_content, m_mainForm, item.Id(), code, text,
-                                           item.Filename(), item.Control(), item.Progress(),
-                                           item.Size(), item.OnClipboard(), item.DragDropFile());
-    frame->setObjectName(QStringLiteral("FR_FileItem_") + item.Id());
+    auto made = std::make_unique<TFrameSingleTransfer>(
+        m_mainForm, item.Id(), code, text, item.Filename(), item.Control(), item.Progress(),
+        item.Size(), item.OnClipboard(), item.DragDropFile());
+    TFrameSingleTransfer *frame = made.get();
     frame->setStatusWord(item.Status());
     frame->setRowColour(RowColour(count()));
     frame->setCaption(code);
     frame->SetFileStatus(code, text, item.Progress());
     frame->ChangeButtonFunctionsStatus();
-    m_layout->insertWidget(0, frame);
-    m_frames.push_back(frame);
+    prepend(std::move(made));
     m_byId.insert(item.Id(), frame);
-    frame->show();
     scrollToTop();
 }
 
@@ -84,13 +68,10 @@ void TScrollBoxTransfers::RemoveFrame(int index)
             return;
         }
         m_queue.markToDelete(frame->fileId());
-        m_frames.erase(m_frames.begin() + index);
         if (m_byId.value(frame->fileId()) == frame) {
             m_byId.remove(frame->fileId());
         }
-        m_layout->removeWidget(frame);
-        frame->hide();
-        frame->deleteLater();
+        removeAt(index);
         scrollToTop();
     } catch (const std::exception &e) {
         GF_WriteLog(QStringLiteral("[TFmain.RemoveFrame] Ex ") + QString::fromUtf8(e.what()), true);
@@ -101,7 +82,7 @@ void TScrollBoxTransfers::ClearEndedTransfer()
 {
     try {
         for (int i = count() - 1; i >= 0; --i) {
-            const TFrameSingleTransfer *frame = m_frames[std::size_t(i)];
+            const TFrameSingleTransfer *frame = frameAt(i);
             if (frame->TransferComplete() || frame->idControl().isEmpty()) {
                 RemoveFrame(i);
             }
@@ -115,16 +96,11 @@ void TScrollBoxTransfers::ClearEndedTransfer()
 void TScrollBoxTransfers::RemoveControlFrames(const QString &control)
 {
     for (int i = count() - 1; i >= 0; --i) {
-        const QString &owner = m_frames[std::size_t(i)]->idControl();
+        const QString &owner = frameAt(i)->idControl();
         if (owner == control || owner.isEmpty()) {
             RemoveFrame(i);
         }
     }
-}
-
-void TScrollBoxTransfers::scrollToTop()
-{
-    verticalScrollBar()->setValue(0);
 }
 
 } // namespace transfermon

@@ -1,29 +1,24 @@
 #pragma once
-// The transfer list of the window: a vertical scroll box of rows, newest on top, one row per
-// transfer id. It creates, refreshes and removes rows; a removed row's queue item is marked so
-// that later reports do not bring it back. Main thread.
+// The transfer list of the window: a scrolling list of rows (rowlist.h), newest on top, one row
+// per transfer id. It creates, refreshes and removes rows; a removed row's queue item is marked
+// so that later reports do not bring it back. Main thread.
 
+#include "transfermon/rowlist.h"
 #include "transfermon/transferqueue.h"
 
 #include <QHash>
-#include <QScrollArea>
-
-#include <vector>
-
-class QVBoxLayout;
 
 namespace transfermon {
 
 class IMainForm;
 class TFrameSingleTransfer;
 
-class TScrollBoxTransfers : public QScrollArea
+class TScrollBoxTransfers : public TRowList
 {
     Q_OBJECT
 public:
     TScrollBoxTransfers(IMainForm *mainForm, TFileQueue &queue, QWidget *parent = nullptr);
 
-    int count() const { return int(m_frames.size()); }
     // Rows in the order they were created (index 0 is the oldest, shown at the bottom).
     TFrameSingleTransfer *frameAt(int index) const;
     TFrameSingleTransfer *FindFileToSendInScrollBoxByID(const QString &id) const;
@@ -37,15 +32,11 @@ public:
     void ClearEndedTransfer();
     // Removes the rows of a control connection that has ended, and rows that belong to none.
     void RemoveControlFrames(const QString &control);
-    void scrollToTop();
 
 private:
     IMainForm *m_mainForm; // not owned; outlives the list
     TFileQueue &m_queue;
-    QWidget *m_content;
-    QVBoxLayout *m_layout;
-    std::vector<TFrameSingleTransfer *> m_frames; // children of m_content, creation order
-    QHash<QString, TFrameSingleTransfer *> m_byId;
+    QHash<QString, TFrameSingleTransfer *> m_byId; // rows owned by the list
 };
 
 } // namespace transfermon

@@ -1,7 +1,6 @@
 #include "support/qtprinters.h"
 #include "support/shellopenrecorder.h"
 #include "transfermon/frametransfer.h"
-#include "transfermon/glyphbutton.h"
 #include "transfermon/imainform.h"
 
 #include <QDir>
@@ -39,9 +38,9 @@ protected:
                                                const QString &path, int progress, std::int64_t size,
                                                bool dragDrop = false)
     {
-        auto frame = std::make_unique<TFrameSingleTransfer>(nullptr, &form, QStringLiteral("7"),
-                                                            code, text, path, QStringLiteral("c1"),
-                                                            progress, size, false, dragDrop);
+        auto frame = std::make_unique<TFrameSingleTransfer>(&form, QStringLiteral("7"), code, text,
+                                                            path, QStringLiteral("c1"), progress,
+                                                            size, false, dragDrop);
         frame->SetFileStatus(code, text, progress);
         frame->ChangeButtonFunctionsStatus();
         return frame;
@@ -61,7 +60,7 @@ TEST_F(FrameTest, RunningShowsSizeLineAndGreenBar)
     EXPECT_TRUE(frame->barVisible());
     EXPECT_FALSE(frame->TransferComplete());
     EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
-    EXPECT_FALSE(frame->button()->isVisibleTo(frame.get()));
+    EXPECT_EQ(frame->glyphIndex(), 0);
 }
 
 TEST_F(FrameTest, FinishedCodesShowTextBarAndFolderButton)
@@ -87,9 +86,9 @@ TEST_F(FrameTest, FinishedCodesShowTextBarAndFolderButton)
         EXPECT_EQ(frame->barVisible(), c.barVisible) << c.code;
         EXPECT_TRUE(frame->TransferComplete()) << c.code;
         EXPECT_EQ(frame->buttonRole(), TButtonRole::ShowInExplorer) << c.code;
-        EXPECT_TRUE(frame->button()->isVisibleTo(frame.get())) << c.code;
-        EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 124) << c.code;
-        EXPECT_EQ(frame->button()->toolTip(), QStringLiteral("Show in Explorer")) << c.code;
+        EXPECT_EQ(frame->buttonGlyph(), frame::TGlyph::OpenFolder) << c.code;
+        EXPECT_EQ(frame->glyphIndex(), 124) << c.code;
+        EXPECT_EQ(frame->buttonHint(), QStringLiteral("Show in Explorer")) << c.code;
     }
 }
 
@@ -98,7 +97,8 @@ TEST_F(FrameTest, CompletedFileThatDoesNotExistHasNoButton)
     const auto frame = make(QStringLiteral("5"), QStringLiteral("Completed"),
                             dir.filePath(QStringLiteral("gone.bin")), 100, 10);
     EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
-    EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 0);
+    EXPECT_EQ(frame->glyphIndex(), 0);
+    EXPECT_EQ(frame->buttonHint(), QString());
 }
 
 TEST_F(FrameTest, FolderButtonFollowsTheFileOnEveryUpdate)
@@ -129,9 +129,10 @@ TEST_F(FrameTest, WaitingDragDropOffersStopThatAsksTheWindow)
     EXPECT_EQ(frame->barColour(), QColor(0, 210, 53, 150));
     EXPECT_FALSE(frame->TransferComplete());
     ASSERT_EQ(frame->buttonRole(), TButtonRole::StopTransfer);
-    EXPECT_EQ(frame->button()->property("glyphIndex").toInt(), 87);
-    EXPECT_EQ(frame->button()->toolTip(), QStringLiteral("Stop transfer file"));
-    frame->button()->click();
+    EXPECT_EQ(frame->buttonGlyph(), frame::TGlyph::Stop);
+    EXPECT_EQ(frame->glyphIndex(), 87);
+    EXPECT_EQ(frame->buttonHint(), QStringLiteral("Stop transfer file"));
+    frame->scGPCharGlyphButton_ShowExplorerClick();
     EXPECT_EQ(form.stopped, QStringList{QStringLiteral("7")});
 }
 
@@ -139,14 +140,14 @@ TEST_F(FrameTest, FolderButtonOpensOnlyTheExistingFolderAsFileUrl)
 {
     ShellOpenRecorder shell;
     const auto frame = make(QStringLiteral("5"), QStringLiteral("Completed"), existing, 100, 10);
-    frame->button()->click();
+    frame->scGPCharGlyphButton_ShowExplorerClick();
     ASSERT_EQ(shell.opened().size(), 1);
     EXPECT_EQ(shell.opened().first(), QUrl::fromLocalFile(dir.path()));
     EXPECT_EQ(shell.opened().first().scheme(), QStringLiteral("file"));
 
     // The file went away after the button was shown: nothing is opened.
     QFile::remove(existing);
-    frame->button()->click();
+    frame->scGPCharGlyphButton_ShowExplorerClick();
     EXPECT_EQ(shell.opened().size(), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "transfermon/mainform.h"
 #include "transfermon/transferbox.h"
 #include "transfermon/transferqueue.h"
+#include "transfermon/transferrowslot.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,6 +100,7 @@ TEST_F(MainFormTest, FirstWaitingReportShowsTheWindowAndAWhiteWaitingRow)
 
 TEST_F(MainFormTest, RowsAreStripedNewestOnTop)
 {
+    form->show();
     for (const char *id : {"1", "2", "3"}) {
         fileTrans(QString::fromLatin1(id), QStringLiteral("TRANSFERING"), 10);
     }
@@ -108,9 +110,9 @@ TEST_F(MainFormTest, RowsAreStripedNewestOnTop)
     EXPECT_EQ(row(QStringLiteral("2"))->rowColour().alpha(), 25);
     EXPECT_EQ(row(QStringLiteral("3"))->rowColour().alpha(), 255);
     EXPECT_EQ(list().frameAt(2)->fileId(), QStringLiteral("3"));
-    list().widget()->layout()->activate();
-    EXPECT_EQ(row(QStringLiteral("3"))->y(), 0);
-    EXPECT_EQ(row(QStringLiteral("1"))->y(), 2 * TFrameSingleTransfer::kHeight);
+    ASSERT_TRUE(PumpUntil([&] { return list().slotOf(row(QStringLiteral("1"))) != nullptr; }));
+    EXPECT_EQ(list().slotOf(row(QStringLiteral("3")))->y(), 0);
+    EXPECT_EQ(list().slotOf(row(QStringLiteral("1")))->y(), 2 * TFrameSingleTransfer::kHeight);
 }
 
 TEST_F(MainFormTest, RowsFitBesideTheScrollBarWithTheirButtonInView)
@@ -124,15 +126,21 @@ TEST_F(MainFormTest, RowsFitBesideTheScrollBarWithTheirButtonInView)
     }
     form->RunRefreshTick();
     ASSERT_TRUE(PumpUntil([&] { return list().verticalScrollBar()->isVisible(); }));
-    list().widget()->layout()->activate();
     const int viewport = list().viewport()->width();
     ASSERT_LT(viewport, TFrameSingleTransfer::kWidth);
-    for (int i = 0; i < list().count(); ++i) {
-        TFrameSingleTransfer *frame = list().frameAt(i);
-        EXPECT_EQ(frame->width(), viewport) << i;
-        ASSERT_EQ(frame->buttonRole(), TButtonRole::StopTransfer);
-        EXPECT_LT(frame->button()->geometry().right(), viewport) << i;
+    int shown = 0;
+    for (TRowSlot *slot : list().rowSlots()) {
+        if (slot->row() == nullptr) {
+            continue;
+        }
+        ++shown;
+        const auto *transfer = static_cast<TTransferRowSlot *>(slot);
+        EXPECT_EQ(slot->width(), viewport);
+        ASSERT_EQ(transfer->frame()->buttonRole(), TButtonRole::StopTransfer);
+        EXPECT_TRUE(transfer->button()->isVisible());
+        EXPECT_LT(transfer->button()->geometry().right(), viewport);
     }
+    EXPECT_GE(shown, 4);
 }
 
 TEST_F(MainFormTest, TaskbarFollowsTheReportedTransfer)

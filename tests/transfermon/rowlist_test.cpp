@@ -1,0 +1,160 @@
+#include "transfermon/rowlist.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace transfermon {
+namespace {
+
+constexpr int kRowHeight = 60;
+
+// Paints itself in a colour of its own, so a picture of the list tells which row is where.
+class ColourRow : public TListRow
+{
+public:
+    ColourRow(int id, std::set<int> &alive)
+        : m_id(id)
+        , m_alive(alive)
+    {
+        m_alive.insert(id);
+    }
+    ~ColourRow() override { m_alive.erase(m_id); }
+
+    static QColor colourOf(int id) { return QColor(id % 256, 100, 200); }
+    void paint(QPainter &painter, const QRect &rect) const override
+    {
+        painter.fillRect(rect, colourOf(m_id));
+    }
+    void touch() { changed(); }
+
+private:
+    int m_id;
+    std::set<int> &m_alive;
+};
+
+class CountingSlot : public TRowSlot
+{
+public:
+    using TRowSlot::TRowSlot;
+    int binds = 0;
+
+protected:
+    void rowBound() override { ++binds; }
+};
+
+class RowListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        list.resize(200, 200);
+        list.show();
+    }
+    ColourRow *add(int id)
+    {
+        return static_cast<ColourRow *>(list.prepend(std::make_unique<ColourRow>(id, alive)));
+    }
+    void addRows(int rows)
+    {
+        for (int id = 0; id < rows; ++id) {
+            add(id);
+        }
+    }
+    ColourRow *row(int id) const { return static_cast<ColourRow *>(list.rowAt(id)); }
+    // The colour painted at a height of the list's view.
+    QColor paintedAt(int y)
+    {
+        const QImage picture = list.viewport()->grab().toImage();
+        return picture.pixelColor(10, y);
+    }
+
+    std::set<int> alive;
+    TRowList list{kRowHeight, [](QWidget *viewport) { return new CountingSlot(viewport); }};
+};
+
+TEST_F(RowListTest, NewestOnTopWithSlotsOnlyForTheRowsInView)
+{
+    addRows(1000);
+    EXPECT_EQ(list.count(), 1000);
+    EXPECT_EQ(list.slotOf(row(999))->y(), 0);
+    EXPECT_EQ(list.slotOf(row(998))->y(), kRowHeight);
+    EXPECT_EQ(list.slotOf(row(0)), nullptr);
+    EXPECT_EQ(paintedAt(5), ColourRow::colourOf(999));
+    EXPECT_EQ(paintedAt(kRowHeight + 5), ColourRow::colourOf(998));
+    // A row costs no widget: the view holds a few slots, however many rows there are.
+    EXPECT_LE(list.viewport()->findChildren<QWidget *>().size(), 200 / kRowHeight + 2);
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), 1000 * kRowHeight - list.viewport()->height());
+}
+
+TEST_F(RowListTest, ScrollingMovesTheSlotsOverOtherRows)
+{
+    addRows(100);
+    list.verticalScrollBar()->setValue(10 * kRowHeight + 30);
+    EXPECT_EQ(list.slotOf(row(99)), nullptr);
+    ASSERT_NE(list.slotOf(row(89)), nullptr);
+    EXPECT_EQ(list.slotOf(row(89))->y(), -30);
+    EXPECT_EQ(paintedAt(5), ColourRow::colourOf(89));
+    EXPECT_EQ(paintedAt(40), ColourRow::colourOf(88));
+    list.scrollToTop();
+    EXPECT_EQ(paintedAt(5), ColourRow::colourOf(99));
+}
+
+TEST_F(RowListTest, RemovedRowIsDestroyedAndNoSlotShowsItAnyMore)
+{
+    addRows(10);
+    const ColourRow *top = row(9);
+    list.removeAt(9);
+    EXPECT_EQ(alive.count(9), 0u);
+    for (const TRowSlot *slot : list.rowSlots()) {
+        EXPECT_NE(slot->row(), top);
+    }
+    EXPECT_EQ(paintedAt(5), ColourRow::colourOf(8));
+    list.removeAt(-1);
+    list.removeAt(9);
+    EXPECT_EQ(list.count(), 9);
+
+    while (list.count() > 0) {
+        list.removeAt(0);
+    }
+    EXPECT_TRUE(alive.empty());
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), 0);
+    for (const TRowSlot *slot : list.rowSlots()) {
+        EXPECT_EQ(slot->row(), nullptr);
+        EXPECT_FALSE(slot->isVisible());
+    }
+}
+
+TEST_F(RowListTest, AChangedRowIsShownAgainOnlyWhereItIsInView)
+{
+    addRows(20);
+    const auto binds = [&] {
+        std::vector<int> counts;
+        for (const TRowSlot *slot : list.rowSlots()) {
+            counts.push_back(static_cast<const CountingSlot *>(slot)->binds);
+        }
+        return counts;
+    };
+    const std::vector<int> before = binds();
+    row(0)->touch(); // far below the view
+    EXPECT_EQ(binds(), before);
+    row(18)->touch();
+    std::vector<int> expected = before;
+    ++expected[1];
+    EXPECT_EQ(binds(), expected);
+}
+
+TEST_F(RowListTest, GrowingTheViewShowsMoreRows)
+{
+    addRows(20);
+    list.resize(200, 400);
+    EXPECT_NE(list.slotOf(row(20 - 400 / kRowHeight)), nullptr);
+    EXPECT_EQ(paintedAt(6 * kRowHeight + 5), ColourRow::colourOf(13));
+}
+
+} // namespace
+} // namespace transfermon
