@@ -6,6 +6,7 @@
 #include "frame/exceptiontext.h"
 #include "platform/desktop/windowactivation.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -74,10 +75,14 @@ void GF_HideApp()
 
 QPixmap GF_LoadMainIcon(int size)
 {
-    const QPixmap icon(QStringLiteral(":/MAINICON"));
+    // Read as the PNG it is: left to guess, Qt loads every image plugin at start-up to ask it.
+    QImageReader reader(QStringLiteral(":/MAINICON"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
     if (icon.isNull())
         return {};
-    return icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(
+        icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 namespace frame {

@@ -1,7 +1,6 @@
 #include "transfermon/fmainwidgets.h"
 
 #include "frame/formtranslation.h"
-#include "frame/windowhelpers.h"
 #include "transfermon/glyphbutton.h"
 #include "transfermon/statustable.h"
 #include "transfermon/transferbox.h"
@@ -152,7 +151,6 @@ TFmainWidgets BuildFmainWidgets(QWidget *form, TScrollBoxTransfers *list)
     LF_SetDesignClass(w.imgMainIcon, QStringLiteral("TImage"));
     w.imgMainIcon->setGeometry(10, 4, 20, 20);
     w.imgMainIcon->setAlignment(Qt::AlignCenter);
-    w.imgMainIcon->setPixmap(GF_LoadMainIcon(20));
     title->addWidget(w.scGPPanel_LogoSxTopContainer);
 
     w.scGPPanel_TitleBarContainer =

@@ -146,6 +146,11 @@ void TFmain::FormCreate()
 
 void TFmain::showEvent(QShowEvent *event)
 {
+    // The designed caption icon is read when it is first seen, not at start-up (a branded one
+    // is already there).
+    if (m_widgets.imgMainIcon->pixmap().isNull()) {
+        m_widgets.imgMainIcon->setPixmap(GF_LoadMainIcon(20));
+    }
     // Top right of the primary screen's work area, each time the window shows.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

@@ -251,6 +251,7 @@ TEST_F(MainFormTest, HideShowAndCloseButtonOnlyHide)
 {
     master(QStringLiteral(R"({"command":"SHOWAPP"})"));
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->widgets().imgMainIcon->pixmap().size(), QSize(20, 20));
     form->widgets().CloseButton->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(AppClosing);
