@@ -108,6 +108,8 @@ TFrameSingleTransfer::TFrameSingleTransfer(IMainForm *pf, const QString &fileId,
     if (Statuscode == QStringView(u"0")) {
         m_barValue = std::clamp(progress, 0, 100);
         m_sizeText = progressText(progress);
+        m_textProgress = progress;
+        m_textSize = FileSize;
     } else if (Statuscode != QStringView(u"4")) {
         _TransferComplete = true;
         m_barValue = 0;
