@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer imagemagick fonts-roboto
   dbus dbus-x11
+  libglib2.0-dev libxcb1-dev gsettings-desktop-schemas dunst
 )
 
 missing=()

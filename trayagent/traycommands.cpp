@@ -1,0 +1,303 @@
+#include "trayagent/traycommands.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/langtable.h"
+#include "foundation/switches.h"
+#include "foundation/writelog.h"
+#include "frame/exceptiontext.h"
+#include "frame/formtranslation.h"
+#include "platform/desktop/shellopen.h"
+#include "platform/system/json.h"
+#include "trayagent/detectfile.h"
+#include "trayagent/desktopwallpaper.h"
+#include "trayagent/mainform.h"
+#include "trayagent/networkfunctions.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace trayagent {
+
+namespace {
+
+using Handler = void (*)(TFmain &, const platform::JsonReader &);
+
+const QString kDataInTag = QStringLiteral("[TFmain.cmdPipeClientDataIn]");
+const QString kFmainTag = QStringLiteral("[Fmain.cmdPipeClientDataIn]");
+
+QString Member(const platform::JsonReader &json, const QString &name)
+{
+    const QString path = QStringLiteral("$.") + name;
+    return json.hasPath(path) ? json.value(path) : QString();
+}
+
+bool Has(const platform::JsonReader &json, const QString &name)
+{
+    return json.hasPath(QStringLiteral("$.") + name);
+}
+
+int IntOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void OpenUrl(TFmain &, const platform::JsonReader &json)
+{
+    if (!Has(json, QStringLiteral("url")))
+        return;
+    const QUrl url(Member(json, QStringLiteral("url")), QUrl::StrictMode);
+    if (!IsOpenableWebAddress(url)) {
+        // The address itself may carry a token: only its scheme is named.
+        GF_WriteLog(kFmainTag + QStringLiteral(" OPENURL refused: not a web address (scheme \"") +
+                        url.scheme().left(32) + QStringLiteral("\")"),
+                    true);
+        return;
+    }
+    platform::ShellOpenUrl(url);
+}
+
+void CommandLine(TFmain &form, const platform::JsonReader &)
+{
+    form.SendReply([](platform::JsonWriter &reply) {
+        reply.add(QStringLiteral("command"), QStringLiteral("COMMANDLINE"));
+        reply.add(QStringLiteral("cmdln"), GF_CommandLine());
+    });
+}
+
+void ReqMotCb(TFmain &form, const platform::JsonReader &json)
+{
+    GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB "), false);
+    if (!Has(json, QStringLiteral("peer"))) {
+        GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB peer not present"), true);
+        return;
+    }
+    const QString peer = Member(json, QStringLiteral("peer"));
+    GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB from ") + peer, false);
+    if (peer.isEmpty()) {
+        GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB peer is empty"), true);
+        return;
+    }
+    // Destroyed last: it waits for its worker, whose late result is not used.
+    TDetectM detector(form.environment().detectProbes());
+    QString path;
+    try {
+        detector.OnData = [&form](const QStringList &paths) { form.DetectMData(paths); };
+        form.clearDelivered();
+        detector.MouseTrapCB();
+        QElapsedTimer watch;
+        watch.start();
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (!form.pathDelivered() && watch.elapsed() <= form.environment().dropWaitMs);
+        if (!form.pathDelivered())
+            return;
+        const QStringList paths = form.deliveredPaths();
+        GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB -  droppath: ") +
+                        paths.join(QStringLiteral(" | ")),
+                    false);
+        const DropPath drop = DropPathFor(paths);
+        switch (drop.kind) {
+        case DropKind::Invalid:
+            GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB - INVALID_FILE_ATTRIBUTES: ") +
+                            paths.join(QStringLiteral(" | ")),
+                        false);
+            break;
+        case DropKind::Folder:
+            GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB - path is a folder "), false);
+            break;
+        case DropKind::File:
+            GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB - path is a file extract path "),
+                        false);
+            break;
+        }
+        path = drop.path;
+        form.SendReply([&](platform::JsonWriter &reply) {
+            reply.add(QStringLiteral("command"), QStringLiteral("REQMOTCB"));
+            reply.add(QStringLiteral("peer"), peer);
+            reply.add(QStringLiteral("droppath"), path);
+        });
+        GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB -  send result ") + path, false);
+    } catch (...) {
+        GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB ") + path + QStringLiteral(" EX ") +
+                        frame::currentExceptionText(),
+                    true);
+    }
+}
+
+void ReqCPipe(TFmain &form, const platform::JsonReader &)
+{
+    GF_WriteLog(kFmainTag + QStringLiteral(" REQCPIPE "), false);
+    if (form.TrayIcon() != nullptr)
+        form.TrayIcon()->setIconVisible(false);
+    form.close();
+}
+
+void ReqTiShow(TFmain &form, const platform::JsonReader &json)
+{
+    GF_WriteLog(kFmainTag + QStringLiteral(" REQTISHOW "), false);
+    const QString title = Member(json, QStringLiteral("title"));
+    const QString text = BalloonText(Member(json, QStringLiteral("text")));
+    const int index = IntOr(Member(json, QStringLiteral("iconindex")), -1);
+    form.ShowBallonHint(title, text, TCVBalloonHintIcon::bsbitNone, index);
+    GF_WriteLog(kFmainTag + QStringLiteral(" REQTISHOW END"), false);
+}
+
+void ChangeLang(TFmain &form, const platform::JsonReader &json)
+{
+    const QString language = Member(json, QStringLiteral("language"));
+    if (language.isEmpty())
+        return;
+    GV_UILanguage = language;
+    // The loader refuses a name that is not a plain file name.
+    GF_LoadCurrentLanguage();
+    LF_TradForm(&form);
+}
+
+void RestIchIcon(TFmain &form, const platform::JsonReader &json)
+{
+    GF_WriteLog(kFmainTag + QStringLiteral(" RESTICHICON "), false);
+    if (!Has(json, QStringLiteral("labels")))
+        return;
+    const MenuUpdate update = ReadMenuUpdate(json);
+    form.TranslateAndSetStatusTrayMenu(update.captions, update.statuses);
+}
+
+void DebugMode(TFmain &, const platform::JsonReader &json)
+{
+    if (!Has(json, QStringLiteral("state")))
+        return;
+    const bool on = Member(json, QStringLiteral("state")) == QLatin1String("1");
+    GV_DebugMode = on;
+    GF_WriteLog(on ? QStringLiteral("DEBUG MODE ON") : QStringLiteral("DEBUG MODE OFF"), true);
+}
+
+void ShowWallpaper(TFmain &, const platform::JsonReader &)
+{
+    GF_WriteLog(kFmainTag + QStringLiteral(" GF_Show_Wallpaper "), true);
+    GF_Show_Wallpaper();
+}
+
+void HideWallpaper(TFmain &, const platform::JsonReader &)
+{
+    GF_WriteLog(kFmainTag + QStringLiteral(" GF_Hide_Wallpaper "), true);
+    GF_Hide_Wallpaper();
+}
+
+void ProxyInfo(TFmain &form, const platform::JsonReader &)
+{
+    QString host;
+    std::int32_t port = 0;
+    const bool found = NF_GetSystemProxy(host, port);
+    form.SendReply([&](platform::JsonWriter &reply) {
+        reply.add(QStringLiteral("command"), QStringLiteral("PROXYINFO"));
+        reply.add(QStringLiteral("found"), found ? QStringLiteral("1") : QStringLiteral("0"));
+        if (found) {
+            reply.add(QStringLiteral("proxy_host"), host);
+            reply.add(QStringLiteral("proxy_port"), QString::number(port));
+        }
+    });
+}
+
+void WakeUpMe(TFmain &form, const platform::JsonReader &json)
+{
+    if (!Has(json, QStringLiteral("handle")))
+        return;
+    const std::int32_t handle = IntOr(Member(json, QStringLiteral("handle")), 0);
+    if (handle == 0) {
+        GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME not valid handle"), false);
+        return;
+    }
+    QString error = QStringLiteral("no window activation on this desktop");
+    const auto &activate = form.environment().activateWindow;
+    if (activate && activate(static_cast<std::uint32_t>(handle), &error)) {
+        GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME SetForegroundWindow ") +
+                        QString::number(handle),
+                    false);
+        return;
+    }
+    GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME ") + QString::number(handle) +
+                    QStringLiteral("not  SetForegroundWindow 0 :") + error,
+                false);
+}
+
+const std::array<std::pair<const char *, Handler>, 12> kCommands{{
+    {"OPENURL", &OpenUrl},
+    {"COMMANDLINE", &CommandLine},
+    {"REQMOTCB", &ReqMotCb},
+    {"REQCPIPE", &ReqCPipe},
+    {"REQTISHOW", &ReqTiShow},
+    {"CHANGELANG", &ChangeLang},
+    {"RESTICHICON", &RestIchIcon},
+    {"DEBUGMODE", &DebugMode},
+    {"SHOWWALPAPER", &ShowWallpaper},
+    {"HIDEWALPAPER", &HideWallpaper},
+    {"PROXYINFO", &ProxyInfo},
+    {"WAKEUPME", &WakeUpMe},
+}};
+
+} // namespace
+
+QString BalloonText(const QString &text)
+{
+    return text.split(u'*').join(QStringLiteral("\r\n"));
+}
+
+MenuUpdate ReadMenuUpdate(const platform::JsonReader &json)
+{
+    MenuUpdate update;
+    const int labels = IntOr(Member(json, QStringLiteral("labels")), 0);
+    if (labels <= 0)
+        return update;
+    // The label members the message holds, by index: a huge count costs nothing more.
+    static const QRegularExpression kLabel(QStringLiteral("^label(0|[1-9][0-9]{0,9})$"));
+    const QJsonObject members = QJsonDocument::fromJson(json.value(QStringLiteral("$")).toUtf8()).object();
+    std::map<qint64, QString> present;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const QRegularExpressionMatch match = kLabel.match(it.key());
+        if (!match.hasMatch())
+            continue;
+        const qint64 index = match.captured(1).toLongLong();
+        if (index < labels)
+            present.emplace(index, it.key());
+    }
+    for (const auto &[index, name] : present) {
+        update.captions.append(Member(json, name));
+        const QString status = QStringLiteral("status") + QString::number(index);
+        update.statuses.append(Has(json, status) ? IntOr(Member(json, status), 0) : 0);
+    }
+    return update;
+}
+
+bool IsOpenableWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool HandleTrayCommand(TFmain &form, const QString &command, const platform::JsonReader &json)
+{
+    for (const auto &[name, handler] : kCommands) {
+        if (command != QLatin1String(name))
+            continue;
+        try {
+            handler(form, json);
+        } catch (...) {
+            GF_WriteLog(kDataInTag + QStringLiteral(" EX ") + frame::currentExceptionText(), true);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace trayagent
