@@ -34,6 +34,10 @@ inline QString TalkpaneBin()
 {
     return QStringLiteral(TALKPANE_BIN);
 }
+inline QString TrayagentBin()
+{
+    return QStringLiteral(TRAYAGENT_BIN);
+}
 
 class FakeMaster
 {

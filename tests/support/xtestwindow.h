@@ -1,0 +1,37 @@
+#pragma once
+// A plain X window made by the test itself on a given display (no toolkit): mapped at a place,
+// optionally of type _NET_WM_WINDOW_TYPE_DESKTOP, with the pointer moved over it on request and
+// questions about the root's _NET_ACTIVE_WINDOW and the window's stacking. Test thread only.
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+class XTestWindow
+{
+public:
+    XTestWindow(const QString &display, const QRect &geometry, bool desktopType);
+    ~XTestWindow();
+    XTestWindow(const XTestWindow &) = delete;
+    XTestWindow &operator=(const XTestWindow &) = delete;
+
+    bool ok() const;
+    std::uint32_t id() const { return m_window; }
+    // Moves the pointer to the window's middle.
+    void pointAt();
+    // Puts another window above this one.
+    void lower();
+    // Whether this window is the topmost child of the root now.
+    bool isTopmost();
+    // The root's _NET_ACTIVE_WINDOW; 0 when unset.
+    std::uint32_t activeWindow();
+
+private:
+    xcb_connection_t *m_c = nullptr;
+    std::uint32_t m_root = 0;
+    std::uint32_t m_window = 0;
+    QRect m_geometry;
+};

@@ -1,0 +1,334 @@
+// The tray agent as the master and the desktop see it: the real program over the real pipe,
+// on a private X server with a private session bus where the tests play the tray host
+// (StatusNotifierWatcher), the notification server and the desktop's opener.
+#include "support/fakemaster.h"
+#include "support/fakenotifications.h"
+#include "support/fakestatusnotifierwatcher.h"
+#include "support/privatebus.h"
+#include "support/xtestwindow.h"
+#include "support/xvfbdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kName = QStringLiteral("Corvane");
+const QString kVersion = QStringLiteral("1.2");
+
+class TrayagentE2E : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XvfbDisplay::toolsAvailable() || !PrivateSessionBus::toolsAvailable())
+            GTEST_SKIP() << "Xvfb or dbus-daemon is not installed";
+        ASSERT_TRUE(display.start(800, 600)) << display.error().toStdString();
+        ASSERT_TRUE(bus.start()) << bus.error().toStdString();
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.connection());
+        notifications = std::make_unique<FakeNotificationServer>(bus.connection());
+        ASSERT_TRUE(watcher->registered() && notifications->registered());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("runtime")));
+        QFile::setPermissions(homePath("runtime"), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner);
+        const std::pair<const char *, QString> env[] = {
+            {"DISPLAY", display.display()},
+            {"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+            {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+            {"HOME", home.path()},
+            {"XDG_CONFIG_HOME", homePath(".config")},
+            {"XDG_RUNTIME_DIR", homePath("runtime")},
+            {"GSETTINGS_BACKEND", QStringLiteral("keyfile")},
+            {"PATH", QStringLiteral(SUPPORT_BIN_DIR ":") + qEnvironmentVariable("PATH")},
+            {"XDG_OPEN_RECORD", homePath("opened")},
+            {"http_proxy", QString()},
+            {"https_proxy", QString()},
+            {"HTTPS_PROXY", QString()},
+            {"all_proxy", QString()},
+            {"no_proxy", QString()},
+        };
+        for (const auto &[name, value] : env)
+            master.setEnvironment(QString::fromLatin1(name), value);
+        ASSERT_TRUE(master.listen()) << master.error().toStdString();
+    }
+
+    QString homePath(const char *name) const { return QDir(home.path()).filePath(name); }
+
+    void startAgent(const QStringList &extra = {})
+    {
+        QStringList switches{"-name=" + kName, "-version=" + kVersion, "-debug=1"};
+        switches += extra;
+        ASSERT_TRUE(master.start(TrayagentBin(), switches));
+        ASSERT_TRUE(master.waitForConnection()) << master.programOutput().toStdString();
+        const auto hello = master.readMessage();
+        ASSERT_TRUE(hello);
+        EXPECT_EQ(hello->value("$"), R"({"command":"WHOIAM","clienttype":"CLIPIPE"})");
+    }
+
+    bool waitForItem()
+    {
+        return PumpUntil([&] { return watcher->registrations() > 0; }, FakeMaster::kWaitMs);
+    }
+
+    // The menu's visible entries as "label" (separators as "-"), once it matches.
+    QStringList visibleMenu()
+    {
+        QStringList labels;
+        const auto menu = watcher->menu();
+        if (!menu)
+            return {QStringLiteral("<no menu>")};
+        for (const auto &entry : *menu) {
+            if (entry.visible)
+                labels.append(entry.separator ? QStringLiteral("-") : entry.label);
+        }
+        return labels;
+    }
+
+    bool waitForMenu(const QStringList &wanted)
+    {
+        return PumpUntil([&] { return visibleMenu() == wanted; }, FakeMaster::kWaitMs);
+    }
+
+    int menuId(const QString &label)
+    {
+        const auto menu = watcher->menu();
+        for (const auto &entry : menu.value_or(QList<FakeStatusNotifierWatcher::MenuEntry>{})) {
+            if (entry.label == label)
+                return entry.id;
+        }
+        return -1;
+    }
+
+    // Another request answered after the ones before it: all of those are handled.
+    void barrier()
+    {
+        ASSERT_TRUE(master.sendLine(R"({"command":"COMMANDLINE"})"));
+        const auto reply = master.readMessage();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->value("$.command"), "COMMANDLINE") << reply->value("$").toStdString();
+    }
+
+    QString keyfile() const
+    {
+        QFile file(QDir(home.path()).filePath(".config/glib-2.0/settings/keyfile"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    XvfbDisplay display;
+    PrivateSessionBus bus;
+    std::unique_ptr<FakeStatusNotifierWatcher> watcher;
+    std::unique_ptr<FakeNotificationServer> notifications;
+    QTemporaryDir home;
+    FakeMaster master;
+};
+
+TEST_F(TrayagentE2E, ShowsItsIconWithHintAndOnlyTheSeparatorUntilTheMasterSetsTheMenu)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    EXPECT_EQ(watcher->toolTipTitle(), kName + ' ' + kVersion);
+    EXPECT_TRUE(waitForMenu({"-"})) << visibleMenu().join(',').toStdString();
+    // Without hellomsg there is no greeting.
+    barrier();
+    EXPECT_TRUE(notifications->notifications().isEmpty());
+}
+
+TEST_F(TrayagentE2E, GreetsInTheUsersLanguageNeverWithTheSwitchText)
+{
+    master.setEnvironment("LC_ALL", "it_IT.UTF-8");
+    startAgent({"-hellomsg=secret words"});
+    ASSERT_TRUE(PumpUntil([&] { return !notifications->notifications().isEmpty(); }));
+    const auto &greeting = notifications->notifications().constFirst();
+    EXPECT_EQ(greeting.title, kName + ' ' + kVersion);
+    EXPECT_EQ(greeting.body, "Avvio applicazione..");
+}
+
+TEST_F(TrayagentE2E, MenuFollowsTheMasterAndChoicesReachIt)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    ASSERT_TRUE(master.sendLine(
+        R"({"command":"RESTICHICON","labels":"4","label0":"Apri","status0":"1",)"
+        R"("label1":"Disattiva","status1":"0","label2":"Esci dall'account","status2":"1",)"
+        R"("label3":"Chiudi","status3":"1"})"));
+    ASSERT_TRUE(waitForMenu({"Apri", "Esci dall'account", "-", "Chiudi"}))
+        << visibleMenu().join(',').toStdString();
+
+    const struct
+    {
+        const char *label;
+        const char *command;
+    } choices[] = {{"Apri", "WAKEUPARC"}, {"Esci dall'account", "REQLOGOUT"}, {"Chiudi", "REQQUIT"}};
+    for (const auto &[label, command] : choices) {
+        ASSERT_TRUE(watcher->clickMenuEntry(menuId(label))) << label;
+        const auto sent = master.readMessage();
+        ASSERT_TRUE(sent) << label;
+        EXPECT_EQ(sent->value("$"), QStringLiteral(R"({"command":"%1"})").arg(command));
+    }
+    // "Quit" only tells the master.
+    barrier();
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+}
+
+TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Session","text":"a*b**c"})"));
+    ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 1; }));
+    const auto first = notifications->notifications().constFirst();
+    EXPECT_EQ(first.title, "Session");
+    EXPECT_EQ(first.body, "a\nb\n\nc");
+    EXPECT_EQ(first.replacesId, 0u);
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Ended","iconindex":"3"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Again","text":"x"})"));
+    ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 2; }));
+    barrier();
+    const auto second = notifications->notifications().at(1);
+    EXPECT_EQ(second.title, "Again");
+    EXPECT_EQ(second.replacesId, first.id);
+    // The empty balloon in between took the shown one away.
+    EXPECT_TRUE(notifications->closed().contains(first.id));
+}
+
+TEST_F(TrayagentE2E, RepliesCarryExactlyTheirMembers)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"PROXYINFO"})"));
+    const auto proxy = master.readLine();
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(*proxy, R"({"command":"PROXYINFO","found":"0"})");
+    ASSERT_TRUE(master.sendLine(R"({"command":"COMMANDLINE"})"));
+    const auto line = master.readMessage();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->childCount("$"), 2);
+    EXPECT_TRUE(line->value("$.cmdln").contains(QString("-pid=%1").arg(master.masterPid())));
+    EXPECT_TRUE(line->value("$.cmdln").contains(TrayagentBin()));
+}
+
+TEST_F(TrayagentE2E, ProxyFromTheEnvironmentWithoutItsCredentials)
+{
+    master.setEnvironment("https_proxy", "http://alice:s3cr3t@proxy.example:3128/");
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"PROXYINFO"})"));
+    const auto proxy = master.readLine();
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(*proxy,
+              R"({"command":"PROXYINFO","found":"1","proxy_host":"proxy.example","proxy_port":"3128"})");
+    EXPECT_FALSE(master.logText().contains("s3cr3t"));
+}
+
+TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
+{
+    startAgent();
+    const QString url = QStringLiteral("https://example.com/a?b=1&c=%20d");
+    for (const char *refused : {"file:///etc/passwd", "/etc/passwd", "-x", "javascript:alert(1)",
+                                "https:///nohost"}) {
+        platform::JsonWriter json;
+        json.beginObject();
+        json.add("command", "OPENURL");
+        json.add("url", refused);
+        json.endObject();
+        ASSERT_TRUE(master.sendLine(json.text()));
+    }
+    ASSERT_TRUE(master.sendLine(R"({"command":"OPENURL","url":")" + url + R"("})"));
+    const QString record = homePath("opened");
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }));
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "1\n" + url + "\n");
+    const QString log = master.logText();
+    EXPECT_EQ(log.count("OPENURL refused"), 5) << log.toStdString();
+    EXPECT_TRUE(log.contains(R"(scheme "javascript")"));
+    EXPECT_FALSE(log.contains("etc/passwd"));
+    EXPECT_FALSE(log.contains("alert"));
+}
+
+TEST_F(TrayagentE2E, DropTargetIsTheDesktopFolderOnlyOverTheDesktop)
+{
+    startAgent();
+    XTestWindow desktop(display.display(), QRect(0, 0, 800, 600), true);
+    ASSERT_TRUE(desktop.ok());
+    desktop.pointAt();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQMOTCB","peer":"123 456"})"));
+    const auto reply = master.readLine();
+    ASSERT_TRUE(reply);
+    platform::JsonWriter expected;
+    expected.beginObject();
+    expected.add("command", "REQMOTCB");
+    expected.add("peer", "123 456");
+    expected.add("droppath", homePath("Desktop"));
+    expected.endObject();
+    EXPECT_EQ(*reply, expected.text());
+
+    // Over an ordinary window, with no file manager showing it: nothing comes back.
+    XTestWindow other(display.display(), QRect(100, 100, 300, 200), false);
+    ASSERT_TRUE(other.ok());
+    other.pointAt();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQMOTCB","peer":"123 456"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQMOTCB"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQMOTCB","peer":""})"));
+    barrier();
+    EXPECT_TRUE(master.waitForLog("REQMOTCB peer not present"));
+    EXPECT_TRUE(master.waitForLog("REQMOTCB peer is empty"));
+}
+
+TEST_F(TrayagentE2E, WallpaperIsHiddenOnceAndRestored)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+}
+
+TEST_F(TrayagentE2E, WallpaperOnADesktopWithoutItsSettingsIsLeftAlone)
+{
+    const QString empty = homePath("noschemas");
+    QDir().mkpath(empty);
+    master.setEnvironment("XDG_DATA_DIRS", empty);
+    master.setEnvironment("GSETTINGS_SCHEMA_DIR", empty);
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    barrier();
+    EXPECT_TRUE(master.waitForLog("[GF_Hide_Wallpaper] SystemParametersInfo er "));
+    EXPECT_EQ(keyfile(), QString());
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+}
+
+TEST_F(TrayagentE2E, IconIsRegisteredAgainWhenTheTrayHostRestarts)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    const int before = watcher->registrations();
+    watcher->restart();
+    EXPECT_TRUE(PumpUntil([&] { return watcher->registrations() > before; }, FakeMaster::kWaitMs));
+}
+
+TEST_F(TrayagentE2E, ReqcpipeEndsTheAgent)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQCPIPE"})"));
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+}
+
+TEST_F(TrayagentE2E, WithoutAMasterPidItRunsWithItsIconAndNoPipe)
+{
+    ASSERT_TRUE(master.startWithArguments(TrayagentBin(), {"-name=" + kName, "-debug=1"}));
+    ASSERT_TRUE(waitForItem());
+    EXPECT_TRUE(master.waitForLog("[TFmain.ConnectToMasterPipe()] iCallerPID=0 "));
+    EXPECT_EQ(master.connectionCount(), 0);
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+}
+
+} // namespace
