@@ -142,7 +142,9 @@ void DemoMaster::onDataIn(int id, const QString &text, bool)
             m_scene->start(*this);
             if (m_options.quitAfterMs >= 0) {
                 after(m_options.quitAfterMs,
-                      [this] { send(QStringLiteral(R"({"command":"QUIT"})")); });
+                      [this] {
+                          send(QStringLiteral(R"({"command":"%1"})").arg(m_scene->quitCommand()));
+                      });
             }
         }
         return;

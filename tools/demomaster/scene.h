@@ -37,6 +37,8 @@ public:
     virtual QStringList switches() const { return {}; }
     // The clienttype the program announces with WHOIAM.
     virtual QString clientType() const = 0;
+    // The command that ends the program (--quit-after-ms).
+    virtual QString quitCommand() const { return QStringLiteral("QUIT"); }
     // The program has announced itself: play the script.
     virtual void start(SceneContext &context) = 0;
     // A line the program sent (after WHOIAM).
