@@ -329,6 +329,50 @@ TEST_F(TrayagentE2E, WithoutAMasterPidItRunsWithItsIconAndNoPipe)
     EXPECT_TRUE(master.waitForLog("[TFmain.ConnectToMasterPipe()] iCallerPID=0 "));
     EXPECT_EQ(master.connectionCount(), 0);
     EXPECT_EQ(master.process().state(), QProcess::Running);
+    const QStringList logs = QDir(master.logsFolder()).entryList({"*.log"});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs[0].startsWith("CV_PIPE_BRIDGE_")) << logs[0].toStdString();
+}
+
+TEST_F(TrayagentE2E, BadOrIdleCommandsOnlyLog)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLines({
+        "this is not json",
+        R"({"command":"reqcpipe"})",
+        R"({"command":"QUIT"})",
+        R"({"command":"WAKEUPME","handle":"0"})",
+        R"({"command":"WAKEUPME","handle":"abc"})",
+        R"({"command":"WAKEUPME"})",
+        R"({"command":"CHANGELANG","language":"../../etc/passwd"})",
+        R"({"command":"CHANGELANG"})",
+        R"({"command":"RESTICHICON","labels":"2147483647","label0":"Open","status0":"1"})",
+        R"({"command":"DEBUGMODE","state":"true"})",
+        R"({"command":"OPENURL"})",
+    }));
+    barrier();
+    EXPECT_TRUE(master.waitForLog("[TFmain.cmdPipeClientDataIn] EX"));
+    EXPECT_EQ(master.logText().count("GC_WAKEUPME not valid handle"), 2);
+    EXPECT_TRUE(master.waitForLog("DEBUG MODE OFF"));
+    EXPECT_TRUE(waitForMenu({"Open", "-"})) << visibleMenu().join(',').toStdString();
+    EXPECT_TRUE(master.pendingLines().isEmpty());
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+}
+
+TEST_F(TrayagentE2E, MultiUserLogsGoToTheSessionsFolder)
+{
+    // The agent's session is the test's (the audit session is inherited); unset reads as 0.
+    QFile sessionFile("/proc/self/sessionid");
+    ASSERT_TRUE(sessionFile.open(QIODevice::ReadOnly));
+    const qint64 raw = sessionFile.readAll().trimmed().toLongLong();
+    const qint64 session = raw == 4294967295LL ? 0 : raw;
+    const QString folder = master.logsFolder() + QString("%1/").arg(session, 3, 10, QChar('0'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    startAgent({"-multiuser=1"});
+    barrier();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return !QDir(folder).entryList({"CV_PIPE_BRIDGE_*.log"}).isEmpty(); }, 10000))
+        << folder.toStdString();
 }
 
 } // namespace
