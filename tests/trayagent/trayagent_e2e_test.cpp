@@ -195,6 +195,17 @@ TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
     EXPECT_TRUE(notifications->closed().contains(first.id));
 }
 
+TEST_F(TrayagentE2E, BalloonTextIsPlainTextAlsoForAMarkupServer)
+{
+    notifications.reset();
+    notifications = std::make_unique<FakeNotificationServer>(bus.connection(), true);
+    ASSERT_TRUE(notifications->registered());
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"T","text":"<b>x</b> & y"})"));
+    ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 1; }));
+    EXPECT_EQ(notifications->notifications()[0].body, "&lt;b&gt;x&lt;/b&gt; &amp; y");
+}
+
 TEST_F(TrayagentE2E, RepliesCarryExactlyTheirMembers)
 {
     startAgent();
