@@ -31,25 +31,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- demo master output:"; cat "$work/demo.log" 2>/dev/null; exit 1; }
 
-# Polls a command until it succeeds or the deadline passes.
-wait_for() {
-    local end=$((SECONDS + deadline_s))
-    until "$@"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.1
-    done
-}
-
-# A private X server on a free display; it writes the display number to descriptor 5.
-Xvfb -displayfd 5 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 5>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which the
-# strict string check of a sanitizer build takes for an overflow; it is not our code.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+source "$(dirname "$0")/../support/xsession.sh"
+start_xvfb "${screen_w}x${screen_h}" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The demo master reads lines to send from a pipe that this script holds open.
 mkfifo "$work/in"

@@ -37,23 +37,11 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds or the deadline passes.
-wait_for() {
-    local end=$((SECONDS + deadline_s))
-    until "$@"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 5 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 5>"$work/display" \
-    2>"$work/xvfb.log" &
-pids+=($!)
-wait_for grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../support/xsession.sh"
+start_xvfb "${screen_w}x${screen_h}" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+pids+=("$xvfb_pid")
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 
 trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
     --transparent false --tint 0x303a46 >"$work/trayer.log" 2>&1 &
