@@ -9,7 +9,7 @@ set -uo pipefail
 demomaster=${1:?usage: realwindow.sh DEMOMASTER [OUTDIR]}
 out=${2:-.}
 screen_w=640
-screen_h=240
+screen_h=300
 deadline_s=60
 
 for tool in Xvfb xdotool xwininfo import trayer dunst dbus-run-session; do
@@ -49,7 +49,10 @@ pids+=($!)
 find_tray() { tray=$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -n1); [ -n "$tray" ]; }
 wait_for find_tray || fail "no tray host window"
 
-dunst -print -geometry "360x60-10+40" >"$work/dunst.log" 2>&1 &
+# The notification at the bottom left, clear of the tray and its menu.
+printf '[global]\norigin = bottom-left\noffset = 12x12\nwidth = 320\nfont = Roboto 10\n' \
+    >"$work/dunstrc"
+dunst -config "$work/dunstrc" -print >"$work/dunst.log" 2>&1 &
 pids+=($!)
 wait_for dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetNameOwner string:org.freedesktop.Notifications >/dev/null 2>&1 ||
@@ -73,6 +76,17 @@ wait_for grep -q 'Remote session started' "$work/dunst.log" ||
 wait_for grep -q '^<- {"command":"PROXYINFO","found":' "$work/demo.log" || fail "no PROXYINFO reply"
 wait_for grep -q '^<- {"command":"COMMANDLINE","cmdln":' "$work/demo.log" ||
     fail "no COMMANDLINE reply"
+
+# A double click on the icon asks the master to open the product's window.
+icon=$(xwininfo -tree -id "$tray" | grep -i '"trayagent"' | awk '{print $1}' | head -n1)
+xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1 ||
+    fail "cannot click the icon $icon"
+wait_for grep -q '^\*\* menu choice: WAKEUPARC' "$work/demo.log" ||
+    fail "a double click on the icon sent no WAKEUPARC"
+# A right click opens the menu the master has set (it shows in the screenshot).
+xdotool mousemove --window "$icon" 8 8 click 3 || fail "cannot right-click the icon"
+menu_open() { xdotool search --onlyvisible --classname trayagent 2>/dev/null | grep -vqx "$((icon))"; }
+wait_for menu_open || fail "the right click opened no menu: $(xwininfo -root -tree | grep -i trayagent)"
 
 sleep 0.3 # let the last paint reach the screen
 import -window root "$out/trayagent.png" || fail "no screenshot"
