@@ -43,7 +43,9 @@ int RunTrayagent(int argc, char **argv)
     return frame::RunMainForm(
         argv0,
         [] {
-            QApplication::setApplicationName(GV_AppName);
+            // The application's title: the tray host may show it beside the icon.
+            if (!GV_AppName.isEmpty())
+                QApplication::setApplicationDisplayName(GV_AppName);
             return std::make_unique<TFmain>();
         },
         false);
