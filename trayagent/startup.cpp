@@ -2,6 +2,7 @@
 
 #include "foundation/globalvars.h"
 #include "foundation/switches.h"
+#include "foundation/systeminfo.h"
 #include "foundation/writelog.h"
 #include "frame/framevars.h"
 #include "frame/startup.h"
@@ -37,6 +38,7 @@ void GF_ReadStartupParams()
 
 int RunTrayagent(int argc, char **argv)
 {
+    SI_InitSystemInfo();
     const char *argv0 = argc > 0 ? argv[0] : "trayagent";
     GF_SetCommandLine(argc, argv);
     GF_ReadStartupParams();
