@@ -14,8 +14,6 @@
 #include "trayagent/networkfunctions.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -33,15 +31,14 @@ using Handler = void (*)(TFmain &, const platform::JsonReader &);
 const QString kDataInTag = QStringLiteral("[TFmain.cmdPipeClientDataIn]");
 const QString kFmainTag = QStringLiteral("[Fmain.cmdPipeClientDataIn]");
 
-QString Member(const platform::JsonReader &json, const QString &name)
+QString Member(const platform::JsonReader &json, QUtf8StringView name)
 {
-    const QString path = QStringLiteral("$.") + name;
-    return json.hasPath(path) ? json.value(path) : QString();
+    return json.root().member(name).text();
 }
 
-bool Has(const platform::JsonReader &json, const QString &name)
+bool Has(const platform::JsonReader &json, QUtf8StringView name)
 {
-    return json.hasPath(QStringLiteral("$.") + name);
+    return json.root().member(name).exists();
 }
 
 int IntOr(const QString &text, int fallback)
@@ -53,9 +50,9 @@ int IntOr(const QString &text, int fallback)
 
 void OpenUrl(TFmain &, const platform::JsonReader &json)
 {
-    if (!Has(json, QStringLiteral("url")))
+    if (!Has(json, "url"))
         return;
-    const QUrl url(Member(json, QStringLiteral("url")), QUrl::StrictMode);
+    const QUrl url(Member(json, "url"), QUrl::StrictMode);
     if (!IsOpenableWebAddress(url)) {
         // The address itself may carry a token: only its scheme is named.
         GF_WriteLog(kFmainTag + QStringLiteral(" OPENURL refused: not a web address (scheme \"") +
@@ -77,11 +74,11 @@ void CommandLine(TFmain &form, const platform::JsonReader &)
 void ReqMotCb(TFmain &form, const platform::JsonReader &json)
 {
     GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB "), false);
-    if (!Has(json, QStringLiteral("peer"))) {
+    if (!Has(json, "peer")) {
         GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB peer not present"), true);
         return;
     }
-    const QString peer = Member(json, QStringLiteral("peer"));
+    const QString peer = Member(json, "peer");
     GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB from ") + peer, false);
     if (peer.isEmpty()) {
         GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB peer is empty"), true);
@@ -123,7 +120,7 @@ void ReqMotCb(TFmain &form, const platform::JsonReader &json)
         path = drop.path;
         form.SendReply([&](platform::JsonWriter &reply) {
             reply.add(QStringLiteral("command"), QStringLiteral("REQMOTCB"));
-            reply.add(QStringLiteral("peer"), peer);
+            reply.add("peer", peer);
             reply.add(QStringLiteral("droppath"), path);
         });
         GF_WriteLog(kDataInTag + QStringLiteral(" REQMOTCB -  send result ") + path, false);
@@ -145,16 +142,16 @@ void ReqCPipe(TFmain &form, const platform::JsonReader &)
 void ReqTiShow(TFmain &form, const platform::JsonReader &json)
 {
     GF_WriteLog(kFmainTag + QStringLiteral(" REQTISHOW "), false);
-    const QString title = Member(json, QStringLiteral("title"));
-    const QString text = BalloonText(Member(json, QStringLiteral("text")));
-    const int index = IntOr(Member(json, QStringLiteral("iconindex")), -1);
+    const QString title = Member(json, "title");
+    const QString text = BalloonText(Member(json, "text"));
+    const int index = IntOr(Member(json, "iconindex"), -1);
     form.ShowBallonHint(title, text, TCVBalloonHintIcon::bsbitNone, index);
     GF_WriteLog(kFmainTag + QStringLiteral(" REQTISHOW END"), false);
 }
 
 void ChangeLang(TFmain &form, const platform::JsonReader &json)
 {
-    const QString language = Member(json, QStringLiteral("language"));
+    const QString language = Member(json, "language");
     if (language.isEmpty())
         return;
     GV_UILanguage = language;
@@ -166,7 +163,7 @@ void ChangeLang(TFmain &form, const platform::JsonReader &json)
 void RestIchIcon(TFmain &form, const platform::JsonReader &json)
 {
     GF_WriteLog(kFmainTag + QStringLiteral(" RESTICHICON "), false);
-    if (!Has(json, QStringLiteral("labels")))
+    if (!Has(json, "labels"))
         return;
     const MenuUpdate update = ReadMenuUpdate(json);
     form.TranslateAndSetStatusTrayMenu(update.captions, update.statuses);
@@ -174,9 +171,9 @@ void RestIchIcon(TFmain &form, const platform::JsonReader &json)
 
 void DebugMode(TFmain &, const platform::JsonReader &json)
 {
-    if (!Has(json, QStringLiteral("state")))
+    if (!Has(json, "state"))
         return;
-    const bool on = Member(json, QStringLiteral("state")) == QLatin1String("1");
+    const bool on = Member(json, "state") == QLatin1String("1");
     GV_DebugMode = on;
     GF_WriteLog(on ? QStringLiteral("DEBUG MODE ON") : QStringLiteral("DEBUG MODE OFF"), true);
 }
@@ -210,9 +207,9 @@ void ProxyInfo(TFmain &form, const platform::JsonReader &)
 
 void WakeUpMe(TFmain &form, const platform::JsonReader &json)
 {
-    if (!Has(json, QStringLiteral("handle")))
+    if (!Has(json, "handle"))
         return;
-    const std::int32_t handle = IntOr(Member(json, QStringLiteral("handle")), 0);
+    const std::int32_t handle = IntOr(Member(json, "handle"), 0);
     if (handle == 0) {
         GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME not valid handle"), false);
         return;
@@ -255,25 +252,26 @@ QString BalloonText(const QString &text)
 MenuUpdate ReadMenuUpdate(const platform::JsonReader &json)
 {
     MenuUpdate update;
-    const int labels = IntOr(Member(json, QStringLiteral("labels")), 0);
+    const platform::JsonValue root = json.root();
+    const int labels = IntOr(root.member("labels").text(), 0);
     if (labels <= 0)
         return update;
-    // The label members the message holds, by index: a huge count costs nothing more.
+    // One walk over the members the message holds: a huge count costs nothing more.
     static const QRegularExpression kLabel(QStringLiteral("^label(0|[1-9][0-9]{0,9})$"));
-    const QJsonObject members = QJsonDocument::fromJson(json.value(QStringLiteral("$")).toUtf8()).object();
     std::map<qint64, QString> present;
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        const QRegularExpressionMatch match = kLabel.match(it.key());
+    for (const platform::JsonValue &member : root) {
+        const QRegularExpressionMatch match = kLabel.match(member.name());
         if (!match.hasMatch())
             continue;
         const qint64 index = match.captured(1).toLongLong();
         if (index < labels)
-            present.emplace(index, it.key());
+            present.emplace(index, member.text());
     }
-    for (const auto &[index, name] : present) {
-        update.captions.append(Member(json, name));
-        const QString status = QStringLiteral("status") + QString::number(index);
-        update.statuses.append(Has(json, status) ? IntOr(Member(json, status), 0) : 0);
+    for (const auto &[index, caption] : present) {
+        update.captions.append(caption);
+        const platform::JsonValue status =
+            root.member(QByteArray("status") + QByteArray::number(index));
+        update.statuses.append(status ? IntOr(status.text(), 0) : 0);
     }
     return update;
 }
