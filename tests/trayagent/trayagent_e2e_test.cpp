@@ -104,6 +104,13 @@ protected:
         return -1;
     }
 
+    // A log line after the ones the requests so far wrote: once it is in the file, so are they.
+    void waitForLogToCatchUp()
+    {
+        ASSERT_TRUE(master.sendLine(R"({"command":"DEBUGMODE","state":"1"})"));
+        ASSERT_TRUE(master.waitForLog("DEBUG MODE ON"));
+    }
+
     // Another request answered after the ones before it: all of those are handled.
     void barrier()
     {
@@ -230,6 +237,7 @@ TEST_F(TrayagentE2E, ProxyFromTheEnvironmentWithoutItsCredentials)
     ASSERT_TRUE(proxy);
     EXPECT_EQ(*proxy,
               R"({"command":"PROXYINFO","found":"1","proxy_host":"proxy.example","proxy_port":"3128"})");
+    waitForLogToCatchUp();
     EXPECT_FALSE(master.logText().contains("s3cr3t"));
 }
 
@@ -252,6 +260,7 @@ TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "1\n" + url + "\n");
+    waitForLogToCatchUp();
     const QString log = master.logText();
     EXPECT_EQ(log.count("OPENURL refused"), 5) << log.toStdString();
     EXPECT_TRUE(log.contains(R"(scheme "javascript")"));
@@ -362,9 +371,10 @@ TEST_F(TrayagentE2E, BadOrIdleCommandsOnlyLog)
         R"({"command":"OPENURL"})",
     }));
     barrier();
-    EXPECT_TRUE(master.waitForLog("[TFmain.cmdPipeClientDataIn] EX"));
-    EXPECT_EQ(master.logText().count("GC_WAKEUPME not valid handle"), 2);
+    // The log is written in order: once the last line is there, so are the ones before it.
     EXPECT_TRUE(master.waitForLog("DEBUG MODE OFF"));
+    EXPECT_TRUE(master.logText().contains("[TFmain.cmdPipeClientDataIn] EX"));
+    EXPECT_EQ(master.logText().count("GC_WAKEUPME not valid handle"), 2);
     EXPECT_TRUE(waitForMenu({"Open", "-"})) << visibleMenu().join(',').toStdString();
     EXPECT_TRUE(master.pendingLines().isEmpty());
     EXPECT_EQ(master.process().state(), QProcess::Running);
