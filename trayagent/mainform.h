@@ -6,6 +6,7 @@
 
 #include "frame/masterlink.h"
 #include "platform/desktop/notifications.h"
+#include "platform/desktop/windowactivation.h"
 #include "trayagent/detectfile.h"
 #include "trayagent/trayicon.h"
 
@@ -28,7 +29,8 @@ struct TTrayEnvironment
     std::function<std::unique_ptr<platform::DesktopNotifier>()> notifier;
     std::function<TDetectProbes()> detectProbes = [] { return TDetectProbes::Desktop(); };
     // Brings the X11 window forward; false with a reason when it cannot.
-    std::function<bool(std::uint32_t window, QString *error)> activateWindow;
+    std::function<bool(std::uint32_t window, QString *error)> activateWindow =
+        [](std::uint32_t window, QString *error) { return platform::ActivateWindow(window, error); };
     // How long a drop-target request waits for the detector.
     int dropWaitMs = 2000;
 };

@@ -214,7 +214,7 @@ void WakeUpMe(TFmain &form, const platform::JsonReader &json)
         GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME not valid handle"), false);
         return;
     }
-    QString error = QStringLiteral("no window activation on this desktop");
+    QString error;
     const auto &activate = form.environment().activateWindow;
     if (activate && activate(static_cast<std::uint32_t>(handle), &error)) {
         GF_WriteLog(kFmainTag + QStringLiteral(" GC_WAKEUPME SetForegroundWindow ") +

@@ -297,6 +297,24 @@ TEST_F(TrayagentE2E, DropTargetIsTheDesktopFolderOnlyOverTheDesktop)
     EXPECT_TRUE(master.waitForLog("REQMOTCB peer is empty"));
 }
 
+TEST_F(TrayagentE2E, WakeUpMeBringsTheWindowForward)
+{
+    startAgent();
+    XTestWindow target(display.display(), QRect(50, 50, 200, 100), false);
+    XTestWindow cover(display.display(), QRect(40, 40, 300, 200), false);
+    ASSERT_TRUE(target.ok() && cover.ok());
+    ASSERT_FALSE(target.isTopmost());
+    ASSERT_TRUE(master.sendLine(
+        QStringLiteral(R"({"command":"WAKEUPME","handle":"%1"})").arg(target.id())));
+    barrier();
+    EXPECT_TRUE(PumpUntil([&] { return target.isTopmost(); }, FakeMaster::kWaitMs));
+    EXPECT_TRUE(master.waitForLog("GC_WAKEUPME SetForegroundWindow " + QString::number(target.id())));
+    // No window can have this id (its top bits are set): the failure is logged, nothing else.
+    ASSERT_TRUE(master.sendLine(R"({"command":"WAKEUPME","handle":"2000000000"})"));
+    barrier();
+    EXPECT_TRUE(master.waitForLog("GC_WAKEUPME 2000000000not  SetForegroundWindow 0 :"));
+}
+
 TEST_F(TrayagentE2E, WallpaperIsHiddenOnceAndRestored)
 {
     startAgent();
