@@ -33,7 +33,7 @@ QString LocalPath(const QString &location)
 
 std::optional<FileManagerWindows> QueryFileManagerWindows(int timeoutMs)
 {
-    if (!SessionBusAvailable())
+    if (!HasSessionBus())
         return std::nullopt;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

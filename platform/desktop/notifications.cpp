@@ -84,7 +84,7 @@ private:
     {
         if (m_bus)
             return m_serverPresent;
-        if (!SessionBusAvailable())
+        if (!HasSessionBus())
             return false;
         m_bus.emplace(QDBusConnection::sessionBus());
         if (!m_bus->isConnected())

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool SessionBusAvailable()
+bool HasSessionBus()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;

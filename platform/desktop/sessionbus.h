@@ -5,6 +5,6 @@
 
 namespace platform {
 
-bool SessionBusAvailable();
+bool HasSessionBus();
 
 } // namespace platform
