@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <csignal>
+#include <sys/types.h>
 
 bool PrivateSessionBus::toolsAvailable()
 {
@@ -15,7 +17,8 @@ bool PrivateSessionBus::start()
 {
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));
     m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                           QStringLiteral("--print-pid=1")});
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon.start();
     if (!m_daemon.waitForStarted(10000)) {
@@ -27,10 +30,11 @@ bool PrivateSessionBus::start()
         [&] {
             m_daemon.waitForReadyRead(50);
             out += m_daemon.readAllStandardOutput();
-            return out.contains('\n') || m_daemon.state() != QProcess::Running;
+            return out.count('\n') >= 2 || m_daemon.state() != QProcess::Running;
         },
         10000);
     m_address = QString::fromUtf8(out).section(u'\n', 0, 0).trimmed();
+    m_pid = QString::fromUtf8(out).section(u'\n', 1, 1).trimmed().toLongLong();
     if (m_address.isEmpty()) {
         m_error = QStringLiteral("dbus-daemon gave no address: ") +
                   QString::fromUtf8(m_daemon.readAllStandardError());
@@ -54,6 +58,10 @@ PrivateSessionBus::~PrivateSessionBus()
 {
     if (!m_name.isEmpty())
         QDBusConnection::disconnectFromBus(m_name);
+    // The daemon by its own pid as well: a sanitizer build's way of starting children can leave
+    // the process object without a hold on it.
+    if (m_pid > 0)
+        ::kill(pid_t(m_pid), SIGTERM);
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000)) {

@@ -26,6 +26,7 @@ public:
 private:
     QProcess m_daemon;
     QString m_address;
+    qint64 m_pid = 0; // the daemon's own
     QString m_name;
     QString m_error;
 };
