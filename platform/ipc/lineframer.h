@@ -18,7 +18,8 @@ public:
 
     // Feeds received bytes; returns the texts complete with them, in order.
     QStringList feed(const QByteArray &bytes);
-    // Bytes held back as the start of a line not yet ended.
+    // Bytes held back as the start of a line not yet ended (or, without line splitting, of a
+    // character).
     qsizetype buffered() const { return m_buffer.size(); }
     void clear();
     bool splitsLines() const { return m_splitLines; }
