@@ -16,7 +16,9 @@ QDateTime ParseChatIsoTime(const QString &text)
         return ZeroChatTime();
     if (parsed.timeSpec() != Qt::LocalTime)
         parsed = parsed.toUTC();
-    return QDateTime(parsed.date(), parsed.time());
+    // Held on the UTC clock, which skips no time: as a local time, a wall-clock time inside a
+    // daylight-saving gap would be no valid time at all.
+    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
 }
 
 QStringList ChatReceivers(const QStringList &participants, const QString &localPeerId)

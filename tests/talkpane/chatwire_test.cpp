@@ -1,4 +1,5 @@
 #include "platform/system/json.h"
+#include "support/scopedenv.h"
 #include "talkpane/chatwire.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,19 @@ TEST(ChatWire, IsoTimeKeepsTheWallClock)
               QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     for (const char *bad : {"", "yesterday", "2024-13-45T99:00:00Z", "1709647629"})
         EXPECT_EQ(ParseChatIsoTime(bad), ZeroChatTime()) << bad;
+}
+
+TEST(ChatWire, IsoTimeThatTheLocalClockSkipsKeepsItsWallClock)
+{
+    // 02:30 does not exist on the local clock that day: the clocks went from 02:00 to 03:00.
+    const ScopedEnv zone("TZ", QByteArray("Europe/Berlin"));
+    for (const char *text : {"2024-03-31T02:30:00.000Z", "2024-03-31T04:30:00+02:00"}) {
+        const QDateTime t = ParseChatIsoTime(text);
+        EXPECT_TRUE(t.isValid()) << text;
+        EXPECT_EQ(t.date(), QDate(2024, 3, 31)) << text;
+        EXPECT_EQ(t.time(), QTime(2, 30)) << text;
+        EXPECT_EQ(ChatIsoTime(t), "2024-03-31T02:30:00.000Z") << text;
+    }
 }
 
 TEST(ChatWire, ReceiversAreEveryoneButMeInOrder)
