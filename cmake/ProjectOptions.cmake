@@ -13,6 +13,20 @@ target_compile_definitions(corvane_options INTERFACE
   QT_NO_KEYWORDS
   CORVANE_VERSION_STRING="${PROJECT_VERSION}")
 
+# CORVANE_FUZZ: the libFuzzer build of tests/fuzz (scripts/fuzz.sh), under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Every layer gets the fuzzer's coverage instrumentation, so that the
+# targets are guided through the project's code.
+option(CORVANE_FUZZ "Build the libFuzzer targets of tests/fuzz (clang)" OFF)
+if(CORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CORVANE_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  if(NOT CORVANE_SANITIZE)
+    set(CORVANE_SANITIZE "address;undefined")
+  endif()
+  target_compile_options(corvane_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 if(CORVANE_SANITIZE)
   list(JOIN CORVANE_SANITIZE "," _corvane_san)
   target_compile_options(corvane_options INTERFACE

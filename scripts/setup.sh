@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxcb1-dev
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev nlohmann-json3-dev
   xvfb xauth xdotool x11-utils trayer imagemagick fonts-roboto
   dbus dbus-x11
   libglib2.0-dev libxcb1-dev gsettings-desktop-schemas dunst

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a normal build, a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and one under ThreadSanitizer. Any failure or sanitizer report fails
-# the run.
-#   scripts/test.sh            normal, asan and tsan (what CI runs)
+# UndefinedBehaviorSanitizer, one under ThreadSanitizer, then the fuzz targets (scripts/fuzz.sh,
+# each run for CORVANE_FUZZ_SECONDS, default 30). Any failure, sanitizer report or fuzzer's find
+# fails the run.
+#   scripts/test.sh            normal, asan, tsan and fuzz (what CI runs)
 #   scripts/test.sh asan tsan  only the named builds
 # CORVANE_JOBS sets the parallel build and test jobs (default: all cores).
 # ctest runs every test in a process of its own; under the sanitizers each test program also
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${CORVANE_JOBS:-$(nproc)}
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(normal asan tsan)
+[ ${#modes[@]} -gt 0 ] || modes=(normal asan tsan fuzz)
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -38,6 +39,10 @@ run_whole() {
 export -f run_whole
 
 for mode in "${modes[@]}"; do
+  if [ "$mode" = fuzz ]; then
+    CORVANE_JOBS=$jobs bash scripts/fuzz.sh "${CORVANE_FUZZ_SECONDS:-30}"
+    continue
+  fi
   case "$mode" in
     normal) san="";                 extra=(-DCORVANE_BUILD_BENCH=ON) ;;
     asan)   san="address;undefined"; extra=(-DCORVANE_BUILD_BENCH=OFF) ;;
