@@ -39,9 +39,11 @@ done <"$build/fuzz_targets.txt"
 run_target() {
   local name=$1 exe=$2
   local corpus=$build/corpus/$name artifacts=$build/artifacts/$name/ log=$build/logs/$name.log
+  local seeds=()
+  [ -d "tests/fuzz/corpus/$name" ] && seeds=("tests/fuzz/corpus/$name")
   mkdir -p "$corpus" "$artifacts" "$build/logs"
   "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1
+    -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}" >"$log" 2>&1
 }
 
 report() {
