@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,16 @@ QString quotedWhereNeeded(const QString &value)
     if (withoutEnclosingQuotes(value.trimmed()) == value)
         return value;
     return u'"' + value + u'"';
+}
+
+// Every entry of the text, in order, as a reader of the file gets it.
+std::vector<std::array<QString, 3>> entriesOf(const TIniText &ini)
+{
+    std::vector<std::array<QString, 3>> entries;
+    ini.forEachValue([&](const QString &section, const QString &key, const QString &value) {
+        entries.push_back({section, key, value});
+    });
+    return entries;
 }
 
 } // namespace
@@ -104,10 +116,13 @@ bool IniWriteString(const QString &fileName, const QString &section, const QStri
     }
     ini.setValue(section, ident, quotedWhereNeeded(stored));
     const QByteArray bytes = ini.toBytes();
+    const TIniText reread = TIniText::fromBytes(bytes);
     // What would not read back as written is refused and the file stays as it was: a name
     // with blanks around it, a key line that reads as a section header or a
-    // comment, a character that the file's code page lacks.
-    if (storedValue(TIniText::fromBytes(bytes), section, ident) != stored)
+    // comment, a character that the file's code page lacks. So is a write after which the
+    // other entries would read differently: a legacy code page is told from UTF-8 by its
+    // bytes, and the changed line may have held the only ones that are not UTF-8.
+    if (storedValue(reread, section, ident) != stored || entriesOf(reread) != entriesOf(ini))
         return false;
 
     QSaveFile out(fileName);

@@ -177,6 +177,18 @@ TEST_F(IniFileTest, WriteKeepsTheBytesOfALegacyCodePage)
     EXPECT_EQ(IniReadString(path("l.ini"), "user", "name", "", true), QString::fromUtf8("Müller"));
 }
 
+TEST_F(IniFileTest, WriteThatWouldChangeHowTheOtherEntriesReadIsRefused)
+{
+    // Latin-1 for "Müller" and "Â°C"; with the only byte that is not UTF-8 gone from the file,
+    // "Â°C" would read as UTF-8 ("°C").
+    const QByteArray before = "[user]\nname=M\xFCller\nsign=\xC2\xB0"
+                              "C\n";
+    writeBytes("l.ini", before);
+    EXPECT_FALSE(IniWriteString(path("l.ini"), "user", "name", "Mueller", true));
+    EXPECT_EQ(readBytes("l.ini"), before);
+    EXPECT_EQ(IniReadString(path("l.ini"), "user", "sign", "", true), QString::fromUtf8("Â°C"));
+}
+
 TEST_F(IniFileTest, ReadsAFileWithAByteOrderMark)
 {
     QByteArray utf16("\xFF\xFE", 2);
