@@ -3,7 +3,8 @@
 //    bytes.
 //  - IniReadString finds what the text holds: the first entry of a section and key, one pair of
 //    enclosing quotes removed.
-//  - IniWriteString of any entry leaves every other entry of the file as it was.
+//  - IniWriteString of any entry reads back as written and leaves every other entry of the file
+//    as it was, or it is refused and the file keeps its bytes.
 // Input: section, key and value (each a FuzzText), the file's bytes, and (read from the end)
 // whether the value is encoded.
 #include "foundation/ini.h"
@@ -120,9 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     if (IniWriteString(path, section, key, value, encode)) {
         const std::vector<Entry> after = entries(TIniText::fromBytes(load(path)));
-        FUZZ_CHECK(others(after, section.trimmed(), key.trimmed()) ==
-                       others(before, section.trimmed(), key.trimmed()),
+        FUZZ_CHECK(others(after, section, key) == others(before, section, key),
                    show(after) + QStringLiteral("\nbefore:\n") + show(before));
+        // Encoded, the value comes back as its escapes give it (literal ones are undone too).
+        const QString expected = encode ? IniDecodeValue(IniEncodeValue(value)) : value;
+        const QString read = IniReadString(path, section, key, QStringLiteral("\x01"), encode);
+        FUZZ_CHECK(read == expected, FuzzShow(read) + QStringLiteral(" for ") +
+                                         show({{section, key, value}}) +
+                                         QStringLiteral("\nafter:\n") + show(after));
+    } else {
+        FUZZ_CHECK(load(path) == bytes, show({{section, key, value}}));
     }
     QFile::remove(path);
     return 0;
