@@ -6,6 +6,7 @@
 // programs; each figure is a median. Target: at most 1.3 x the bare window.
 //   bench_startup_bench [RUNS]      (default 15)
 #include "support/fakemaster.h"
+#include "support/privatebus.h"
 #include "support/xvfbdisplay.h"
 
 #include <QCoreApplication>
@@ -39,34 +40,6 @@ const std::vector<Program> &Programs()
     };
     return programs;
 }
-
-// A session bus of its own for the programs, ended with the object.
-class PrivateSessionBus
-{
-public:
-    PrivateSessionBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000)) {
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        }
-    }
-    ~PrivateSessionBus()
-    {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 // Milliseconds from the start of the program to its first line; nothing when it sent none.
 std::optional<double> StartToAnnouncement(const Program &program, const QString &display,
@@ -136,14 +109,14 @@ int main(int argc, char **argv)
     std::printf("start-up, exec to WHOIAM, medians of %d runs; target at most %.1f x the bare "
                 "hidden window\n",
                 runs, kTarget);
-    const PrivateSessionBus bus;
-    if (bus.address().isEmpty()) {
+    PrivateSessionBus bus;
+    if (!bus.start()) {
         std::printf("no session bus: dbus-daemon does not start\n");
         return 1;
     }
     bool ok = Report("offscreen", QString(), bus.address(), runs);
     if (!XvfbDisplay::toolsAvailable()) {
-        std::printf("x11: skipped, Xvfb, xdotool or xwininfo missing\n");
+        std::printf("x11: skipped, Xvfb, xdotool, xwininfo or dbus-daemon missing\n");
         return ok ? 0 : 1;
     }
     XvfbDisplay x;

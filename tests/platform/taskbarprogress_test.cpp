@@ -1,4 +1,5 @@
 #include "platform/desktop/taskbarprogress.h"
+#include "support/privatebus.h"
 #include "support/qtwait.h"
 #include "support/scopedenv.h"
 
@@ -15,20 +16,14 @@ class LauncherBus
 public:
     bool start()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty()) {
+        if (!PrivateSessionBus::toolsAvailable() ||
+            QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty() ||
+            !m_bus.start()) {
             return false;
         }
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address")});
-        if (!PumpUntil([&] { return m_daemon.canReadLine(); })) {
-            return false;
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         m_monitor.setProcessChannelMode(QProcess::MergedChannels);
         m_monitor.start(QStringLiteral("dbus-monitor"),
-                        {QStringLiteral("--address"), m_address,
+                        {QStringLiteral("--address"), m_bus.address(),
                          QStringLiteral("type='signal',interface='com.canonical.Unity."
                                         "LauncherEntry'")});
         // The monitor announces itself on the bus before it prints anything of interest.
@@ -41,10 +36,8 @@ public:
     {
         m_monitor.kill();
         m_monitor.waitForFinished();
-        m_daemon.kill();
-        m_daemon.waitForFinished();
     }
-    QString address() const { return m_address; }
+    QString address() const { return m_bus.address(); }
     // Everything the monitor printed so far.
     QString seen()
     {
@@ -55,9 +48,8 @@ public:
     int updates() { return int(seen().count(QStringLiteral("progress-visible"))); }
 
 private:
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QProcess m_monitor;
-    QString m_address;
     QString m_seen;
 };
 

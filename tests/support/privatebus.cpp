@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/types.h>
+#include <sys/prctl.h>
 
 bool PrivateSessionBus::toolsAvailable()
 {
@@ -20,6 +21,8 @@ bool PrivateSessionBus::start()
                            QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
                            QStringLiteral("--print-pid=1")});
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    // A test that is killed or crashes leaves no daemon behind.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_daemon.start();
     if (!m_daemon.waitForStarted(10000)) {
         m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();

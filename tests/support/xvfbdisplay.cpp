@@ -23,7 +23,7 @@ XvfbDisplay::~XvfbDisplay()
 
 bool XvfbDisplay::toolsAvailable()
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xwininfo"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "xwininfo", "dbus-daemon"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             return false;
         }
@@ -73,7 +73,22 @@ bool XvfbDisplay::start(int width, int height)
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (!m_bus.start()) {
+        m_error = QStringLiteral("no private session bus: ") + m_bus.error();
+        return false;
+    }
     return true;
+}
+
+QList<std::pair<QString, QString>> XvfbDisplay::programEnvironment() const
+{
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    asan += (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+            QStringLiteral("strict_string_checks=0");
+    return {{QStringLiteral("DISPLAY"), m_display},
+            {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address()},
+            {QStringLiteral("ASAN_OPTIONS"), asan}};
 }
 
 std::optional<QString> XvfbDisplay::run(const QString &program, const QStringList &arguments)

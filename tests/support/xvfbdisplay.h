@@ -1,14 +1,19 @@
 #pragma once
 // A private X server (Xvfb) for tests that need a real window: started on a free display for
-// the object's life, with helpers that ask xdotool and xwininfo about its windows. Tests skip
-// themselves when the tools are not installed. Test thread only.
+// the object's life together with a private session bus, as a desktop session has, with helpers
+// that ask xdotool and xwininfo about its windows. Tests skip themselves when the tools are not
+// installed. Test thread only.
 
+#include "support/privatebus.h"
+
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class XvfbDisplay
 {
@@ -18,14 +23,19 @@ public:
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
 
-    // Xvfb, xdotool and xwininfo are all there.
+    // Xvfb, xdotool, xwininfo and dbus-daemon are all there.
     static bool toolsAvailable();
 
-    // Starts the server with one screen of the given size; false (with error()) on failure.
+    // Starts the server with one screen of the given size, and the bus; false (with error()) on
+    // failure.
     bool start(int width = 1280, int height = 800);
     // ":<n>", for DISPLAY.
     QString display() const { return m_display; }
     QString error() const { return m_error; }
+    // What a program started on this display is given: DISPLAY, the xcb platform, the session
+    // bus, and the sanitizer option that libxkbcommon-x11 needs (its keymap reading trips the
+    // strict string check; not our code).
+    QList<std::pair<QString, QString>> programEnvironment() const;
 
     // The id of the first mapped window whose class is windowClass, once there is one.
     std::optional<QString> waitForVisibleWindow(const QString &windowClass, int timeoutMs);
@@ -43,6 +53,7 @@ private:
     std::optional<QString> run(const QString &program, const QStringList &arguments);
 
     QProcess m_server;
+    PrivateSessionBus m_bus;
     QString m_display;
     QString m_error;
 };

@@ -10,10 +10,12 @@ out=$2
 width=1280 height=800
 win_w=311 win_h=428
 
+# A private X server and a private session bus, as a desktop session has; both end with the run.
 if [ -z "${REALWINDOW_INNER:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
+  command -v dbus-run-session >/dev/null || { echo "dbus-run-session missing"; exit 1; }
   mkdir -p "$out"
-  REALWINDOW_INNER=1 exec xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+  REALWINDOW_INNER=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" "$@"
 fi
 
 steps=$(mktemp -d)

@@ -92,17 +92,12 @@ protected:
     void SetUp() override
     {
         if (!XvfbDisplay::toolsAvailable()) {
-            GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+            GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
         }
         ASSERT_TRUE(x.start(1280, 800)) << x.error().toStdString();
-        master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
-        master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which
-        // the strict string check of a sanitizer build takes for an overflow (not our code).
-        QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        asan += (asan.isEmpty() ? QString() : QStringLiteral(":")) +
-                QStringLiteral("strict_string_checks=0");
-        master.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan);
+        for (const auto &[name, value] : x.programEnvironment()) {
+            master.setEnvironment(name, value);
+        }
     }
 
     XvfbDisplay x;

@@ -13,9 +13,14 @@ win_w=300
 win_h=320
 deadline_s=60
 
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo import dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+
+# A private session bus for the whole run, as a desktop session has; it ends with the script.
+if [ -z "${REALWINDOW_BUS:-}" ]; then
+    REALWINDOW_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
 mkdir -p "$out"
 work=$(mktemp -d)

@@ -128,16 +128,13 @@ TEST_F(TransfermonStartup, DevelopmentRunModeRunsWithoutPidAndWritesItsPidFile)
 TEST_F(TransfermonStartup, DevelopmentRunCloseButtonDeletesThePidFileAndEndsTheProgram)
 {
     if (!XvfbDisplay::toolsAvailable()) {
-        GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+        GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
     }
     XvfbDisplay x;
     ASSERT_TRUE(x.start(1280, 800)) << x.error().toStdString();
-    master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
-    master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // libxkbcommon-x11's keymap reading trips the strict string check (not our code).
-    master.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
-                          qEnvironmentVariable("ASAN_OPTIONS") +
-                              QStringLiteral(":strict_string_checks=0"));
+    for (const auto &[name, value] : x.programEnvironment()) {
+        master.setEnvironment(name, value);
+    }
     master.setEnvironment(QStringLiteral("CORVANE_DEVRUN"), QStringLiteral("1"));
     ASSERT_TRUE(master.startWithArguments(TransfermonBin(), {QStringLiteral("-debug=1")}));
     // Shown at start in this mode.
