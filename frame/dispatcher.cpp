@@ -34,7 +34,7 @@ namespace frame {
 struct MainThreadDispatcher::State
 {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     bool shutDown = false;
     int waiting = 0;
 };
@@ -48,9 +48,9 @@ MainThreadDispatcher::~MainThreadDispatcher()
     shutdown();
 }
 
-bool MainThreadDispatcher::run(const std::function<void()> &fn)
+bool MainThreadDispatcher::run(const std::function<void()> &fn, const std::stop_token &stop)
 {
-    if (isShutDown())
+    if (isShutDown() || stop.stop_requested())
         return false;
     if (GF_IsMainThread()) {
         fn();
@@ -90,9 +90,12 @@ bool MainThreadDispatcher::run(const std::function<void()> &fn)
         Qt::QueuedConnection);
 
     ++m_state->waiting;
-    m_state->changed.wait(lock, [&] {
+    m_state->changed.wait(lock, stop, [&] {
         return job->stage == Stage::Done || (job->stage == Stage::Pending && m_state->shutDown);
     });
+    // A stop only withdraws a routine that has not started: one that runs uses fn, which lives
+    // on this caller's stack, so it is waited for.
+    m_state->changed.wait(lock, [&] { return job->stage != Stage::Running; });
     --m_state->waiting;
     if (job->stage != Stage::Done) {
         job->stage = Stage::Cancelled;
@@ -137,9 +140,9 @@ bool GF_IsMainThread()
     return std::this_thread::get_id() == g_startThread;
 }
 
-bool GF_RunOnMainThread(const std::function<void()> &fn)
+bool GF_RunOnMainThread(const std::function<void()> &fn, const std::stop_token &stop)
 {
-    return frame::mainThreadDispatcher().run(fn);
+    return frame::mainThreadDispatcher().run(fn, stop);
 }
 
 void GF_ShutdownDispatcher()

@@ -4,41 +4,24 @@
 #include "frame/dispatcher.h"
 #include "frame/exceptiontext.h"
 #include "frame/framevars.h"
+#include "frame/framewake.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kStep = 50ms;
+// The language handler runs at most once a pass.
+constexpr auto kLanguagePass = 500ms;
 
-// Sleeps one step; a stop request ends the sleep at once, so the owner never waits a step.
-void sleepStep(const std::stop_token &stop)
-{
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, kStep, [] { return false; });
-}
-
-// Step 1 of both loops: sleep in steps until the closing flag, a stop request or the period.
-void waitPeriod(const std::stop_token &stop, std::chrono::milliseconds period)
-{
-    const auto start = std::chrono::steady_clock::now();
-    do {
-        sleepStep(stop);
-    } while (!AppClosing.load() && !stop.stop_requested() &&
-             std::chrono::steady_clock::now() - start <= period);
-}
-
-// Runs an assigned handler on the main thread and waits; an unassigned one does nothing.
-void runOnMainThread(const std::function<void()> &handler)
+// Runs an assigned handler on the main thread and waits; an unassigned one does nothing. A stop
+// request withdraws a call that is still waiting for the main thread.
+void runOnMainThread(const std::function<void()> &handler, const std::stop_token &stop)
 {
     if (handler)
-        GF_RunOnMainThread(handler);
+        GF_RunOnMainThread(handler, stop);
 }
 
 void logException(const char *tag)
@@ -62,20 +45,33 @@ void TTHUpdateLanguage::requestStop()
 
 void TTHUpdateLanguage::Execute(const std::stop_token &stop)
 {
+    frame::FrameWake &wake = frame::frameWake();
+    bool called = false;
+    std::uint64_t calledAt = 0;
     while (!stop.stop_requested()) {
         try {
-            waitPeriod(stop, 500ms);
-            if (!stop.stop_requested() && LanguageChanged.load())
-                SyncOnLanguageEvent();
+            // The flag set, and after a call that left it set, a change since that call: the
+            // handler declined for a reason (a hidden window) that only a change can end.
+            const bool due = wake.waitUntil(stop, [&] {
+                return LanguageChanged.load() && (!called || wake.generation() != calledAt);
+            });
+            if (!due || stop.stop_requested())
+                return;
+            const auto passEnd = frame::FrameWake::Clock::now() + kLanguagePass;
+            called = true;
+            calledAt = wake.generation(); // before the call: a change during it counts
+            SyncOnLanguageEvent(stop);
+            wake.waitUntil(
+                stop, [] { return AppClosing.load(); }, passEnd);
         } catch (...) {
             logException("[TTHUpdateLanguage.Execute]");
         }
     }
 }
 
-void TTHUpdateLanguage::SyncOnLanguageEvent()
+void TTHUpdateLanguage::SyncOnLanguageEvent(const std::stop_token &stop)
 {
-    runOnMainThread(m_onLanguageEvent);
+    runOnMainThread(m_onLanguageEvent, stop);
 }
 
 TTHCloseAPP::TTHCloseAPP(TOnTerminateEvent onTerminateEvent)
@@ -93,18 +89,15 @@ void TTHCloseAPP::requestStop()
 void TTHCloseAPP::Execute(const std::stop_token &stop)
 {
     try {
-        while (!AppClosing.load()) {
-            waitPeriod(stop, 200ms);
-            if (stop.stop_requested())
-                return;
-        }
-        SyncOnTerminateEvent();
+        if (frame::frameWake().waitUntil(stop, [] { return AppClosing.load(); }) &&
+            !stop.stop_requested())
+            SyncOnTerminateEvent(stop);
     } catch (...) {
         logException("[TTHCloseAPP.Execute]");
     }
 }
 
-void TTHCloseAPP::SyncOnTerminateEvent()
+void TTHCloseAPP::SyncOnTerminateEvent(const std::stop_token &stop)
 {
-    runOnMainThread(m_onTerminateEvent);
+    runOnMainThread(m_onTerminateEvent, stop);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// The two service threads of the main form. Each polls a flag of framevars.h in 50 ms steps and
-// runs the form's handler on the main thread through the dispatcher, waiting until it has run:
-//   TTHUpdateLanguage  about every 500 ms while LanguageChanged is set: the language handler,
-//                      which decides what to do and clears the flag; polls until stopped.
+// The two service threads of the main form. Each sleeps until a flag of framevars.h it watches
+// is written (framewake.h) and runs the form's handler on the main thread through the
+// dispatcher, waiting until it has run:
+//   TTHUpdateLanguage  while LanguageChanged is set: the language handler, which decides what to
+//                      do and clears the flag. A handler that leaves the flag set (the window is
+//                      hidden) is called again when anything the frame threads watch changes (a
+//                      flag is written, the main window is shown), at most once a pass of about
+//                      500 ms. Runs until stopped.
 //   TTHCloseAPP        once AppClosing is set: the close handler, once; then the thread ends.
-// The handler is given to the constructor, so it is in place before the thread starts. The
-// owner (the main form) destroys the object on the main thread, which stops and joins the
-// thread; at the orderly end the dispatcher is shut down first, so a thread waiting on the main
-// thread is released. An exception from a handler is logged with the thread's tag.
+// An idle program's threads do not run at all. The handler is given to the constructor, so it
+// is in place before the thread starts. The owner destroys the object on any thread at any
+// time: that stops and joins the thread, and a handler still waiting for the main thread is
+// withdrawn. An exception from a handler is logged with the thread's tag.
 
 #include <functional>
 #include <thread>
@@ -26,7 +30,7 @@ public:
 
 private:
     void Execute(const std::stop_token &stop);
-    void SyncOnLanguageEvent();
+    void SyncOnLanguageEvent(const std::stop_token &stop);
 
     const TOnLanguageEvent m_onLanguageEvent;
     std::jthread m_thread; // last: starts once everything above is set
@@ -46,7 +50,7 @@ public:
 
 private:
     void Execute(const std::stop_token &stop);
-    void SyncOnTerminateEvent();
+    void SyncOnTerminateEvent(const std::stop_token &stop);
 
     const TOnTerminateEvent m_onTerminateEvent;
     std::jthread m_thread;

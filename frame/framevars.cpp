@@ -5,5 +5,5 @@ QString GV_LogsFolder;
 std::int32_t GV_FatherPID = 0;
 
 std::atomic<bool> GV_IsMasterPipeConnected{false};
-std::atomic<bool> AppClosing{false};
-std::atomic<bool> LanguageChanged{true};
+frame::WakingFlag AppClosing{false};
+frame::WakingFlag LanguageChanged{true};

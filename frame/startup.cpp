@@ -8,6 +8,7 @@
 #include "frame/dispatcher.h"
 #include "frame/exceptiontext.h"
 #include "frame/framevars.h"
+#include "frame/framewake.h"
 #include "frame/windowhelpers.h"
 
 #include <QApplication>
@@ -31,12 +32,14 @@ LogHolder &logHolder()
     return holder;
 }
 
-// Ends the loop once the main form has really closed (its close event accepted). The form is
-// asked first, so a form that refuses to close keeps the program running.
-class CloseWatcher : public QObject
+// Watches the main form: ends the loop once the form has really closed (its close event
+// accepted; the form is asked first, so a form that refuses to close keeps the program
+// running), and wakes the frame threads when it is shown (a hidden window may have held up the
+// language handler).
+class FormWatcher : public QObject
 {
 public:
-    explicit CloseWatcher(QWidget *form)
+    explicit FormWatcher(QWidget *form)
         : m_form(form)
     {
         form->installEventFilter(this);
@@ -45,12 +48,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_form || event->type() != QEvent::Close)
+        if (watched != m_form)
+            return false;
+        if (event->type() == QEvent::Show)
+            frameWake().notify();
+        if (event->type() != QEvent::Close)
             return false;
         try {
             static_cast<QObject *>(m_form)->event(event);
         } catch (...) {
-            GF_WriteLog("[UN_Startup.CloseWatcher] EX " + currentExceptionText(), true);
+            GF_WriteLog("[UN_Startup.FormWatcher] EX " + currentExceptionText(), true);
         }
         if (event->isAccepted())
             QMetaObject::invokeMethod(
@@ -157,7 +164,7 @@ int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool s
     try {
         form = createMainForm();
         GF_SetMainForm(form.get());
-        CloseWatcher watcher(form.get());
+        FormWatcher watcher(form.get());
         if (showAtStart)
             form->show();
         exitCode = QApplication::exec();

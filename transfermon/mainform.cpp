@@ -18,15 +18,12 @@
 #include "transfermon/windowdrag.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -42,23 +39,6 @@ QFont FormFont()
     QFont f(QStringLiteral("Roboto"));
     f.setPixelSize(12);
     return f;
-}
-
-// Runs stopAndJoin on a helper thread while this (the main) thread lets the calls that the
-// stopping threads wait for run, so that none of them is left waiting on a thread that joins.
-void JoinWhileServingMainThreadCalls(const std::function<void()> &stopAndJoin)
-{
-    std::atomic<bool> joined{false};
-    std::jthread joiner([&] {
-        stopAndJoin();
-        joined = true;
-    });
-    // Through the event loop's own wake-up (not a bare sendPostedEvents), so that the hand-over
-    // of each call is seen as such; user input and pipes wait.
-    while (!joined) {
-        QCoreApplication::processEvents(
-            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 5);
-    }
 }
 
 } // namespace
@@ -100,11 +80,10 @@ TFmain::TFmain(std::unique_ptr<platform::TaskbarProgress> taskbar, QWidget *pare
 
 TFmain::~TFmain()
 {
-    JoinWhileServingMainThreadCalls([this] {
-        _THUpdateFileProgress.reset();
-        _THCloseAPP.reset();
-        _THUpdateLanguage.reset();
-    });
+    // Stopping a thread withdraws its call that waits for this (the main) thread.
+    _THUpdateFileProgress.reset();
+    _THCloseAPP.reset();
+    _THUpdateLanguage.reset();
     if (Fmain == this) {
         Fmain = nullptr;
     }

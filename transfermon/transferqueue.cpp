@@ -1,5 +1,7 @@
 #include "transfermon/transferqueue.h"
 
+#include "frame/framewake.h"
+
 #include <array>
 #include <utility>
 
@@ -81,13 +83,22 @@ TFileInQueue *TFileQueue::findLocked(const QString &id)
 bool TFileQueue::updateOrAppend(const TFileInQueue &item,
                                 const std::function<void(TFileInQueue &known)> &update)
 {
-    std::lock_guard guard(m_lock);
-    if (TFileInQueue *known = findLocked(item.Id())) {
-        update(*known);
-        return false;
+    bool wasEmpty = false;
+    {
+        std::lock_guard guard(m_lock);
+        if (TFileInQueue *known = findLocked(item.Id())) {
+            update(*known);
+            return false;
+        }
+        wasEmpty = m_items.empty();
+        m_index.insert(item.Id(), m_items.size());
+        m_items.push_back(item);
     }
-    m_index.insert(item.Id(), m_items.size());
-    m_items.push_back(item);
+    // The refresh thread sleeps while the queue is empty; woken outside the lock, which its
+    // check of the queue takes.
+    if (wasEmpty) {
+        frame::frameWake().notify();
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The transfer queue: the latest state of every transfer the master reported, in order of
 // arrival. The master-command handlers write it, the window marks removed rows in it and the
 // refresh tick reads it and drops it once everything has finished. Every method takes the
-// queue's lock itself; no lock is held while the caller runs other code.
+// queue's lock itself; no lock is held while the caller runs other code. An item appended to
+// an empty queue wakes the refresh thread (frame/framewake.h).
 
 #include <QHash>
 #include <QString>

@@ -1,12 +1,13 @@
+#include "frame/dispatcher.h"
 #include "support/qtprinters.h"
 #include "transfermon/progressthread.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
-#include <utility>
 
 namespace transfermon {
 namespace {
@@ -26,43 +27,45 @@ template <typename Pred> bool WaitFor(Pred pred, std::chrono::seconds limit = 10
     return true;
 }
 
+TFileInQueue Transfer(const char *id, const char *status)
+{
+    return TFileInQueue(QString::fromLatin1(id), QString(), QString(), 10, QString(),
+                        QString::fromLatin1(status), QString(), 0, false, false);
+}
+
 class ProgressThreadTest : public ::testing::Test
 {
 protected:
-    // Runs the tick on the refresh thread itself and counts the runs.
+    // Runs the tick on the refresh thread itself and counts the calls.
     TTHUpdateFileProgress::TMainThreadRunner runner()
     {
-        return [this](const std::function<void()> &fn) {
+        return [this](const std::function<void()> &fn, const std::stop_token &) {
             ++calls;
             if (refuse) {
                 return false;
             }
             fn();
-            ++runs;
             return true;
         };
     }
 
     std::mutex lock;
     TFileQueue queue{lock};
-    std::atomic<bool> closing{false};
+    frame::WakingFlag closing{false};
     std::atomic<bool> refuse{false};
-    std::atomic<int> runs{0};
     std::atomic<int> calls{0};
 };
 
 TEST_F(ProgressThreadTest, WithoutHandlerTicksStillDropFinishedQueue)
 {
-    queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
-                              QStringLiteral("COMPLETED"), QString(), 0, false, false));
+    queue.report(Transfer("1", "COMPLETED"));
     TTHUpdateFileProgress thread(queue, runner(), closing, {});
     EXPECT_TRUE(WaitFor([&] { return queue.size() == 0; }));
 }
 
 TEST_F(ProgressThreadTest, ReportsEveryItemThroughTheHandler)
 {
-    queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 10, QString(),
-                              QStringLiteral("TRANSFERING"), QString(), 0, false, false));
+    queue.report(Transfer("1", "TRANSFERING"));
     std::atomic<int> reports{0};
     TTHUpdateFileProgress thread(queue, runner(), closing,
                                  [&](const TFileInQueue &item, TProgressEventAction action) {
@@ -73,8 +76,30 @@ TEST_F(ProgressThreadTest, ReportsEveryItemThroughTheHandler)
     EXPECT_TRUE(WaitFor([&] { return reports >= 3; }));
 }
 
+// An empty queue costs nothing: the thread sleeps until a transfer is queued, ticks while the
+// queue holds it, and sleeps again once the queue is dropped.
+TEST_F(ProgressThreadTest, TicksOnlyWhileTheQueueHoldsTransfers)
+{
+    std::atomic<int> reports{0};
+    TTHUpdateFileProgress thread(queue, runner(), closing,
+                                 [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
+    ASSERT_TRUE(WaitFor([&] { return thread.idle(); }));
+    EXPECT_EQ(calls, 0);
+
+    queue.report(Transfer("1", "TRANSFERING"));
+    ASSERT_TRUE(WaitFor([&] { return reports >= 2; }));
+    queue.report(Transfer("1", "COMPLETED"));
+    ASSERT_TRUE(WaitFor([&] { return queue.size() == 0 && thread.idle(); }));
+    const int ticks = calls;
+
+    // Asleep with an empty queue: nothing else runs until a transfer comes.
+    queue.report(Transfer("2", "WAITING"));
+    ASSERT_TRUE(WaitFor([&] { return calls > ticks; }));
+}
+
 TEST_F(ProgressThreadTest, ClosingFlagSetBeforeTheFirstTickEndsWithoutReporting)
 {
+    queue.report(Transfer("1", "TRANSFERING"));
     closing = true;
     TTHUpdateFileProgress thread(queue, runner(), closing, {});
     thread.stop();
@@ -83,6 +108,7 @@ TEST_F(ProgressThreadTest, ClosingFlagSetBeforeTheFirstTickEndsWithoutReporting)
 
 TEST_F(ProgressThreadTest, RefusedMainThreadCallEndsTheThread)
 {
+    queue.report(Transfer("1", "TRANSFERING"));
     refuse = true;
     TTHUpdateFileProgress thread(queue, runner(), closing, {});
     ASSERT_TRUE(WaitFor([&] { return calls >= 1; }));
@@ -90,55 +116,22 @@ TEST_F(ProgressThreadTest, RefusedMainThreadCallEndsTheThread)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(ProgressThreadTest, StoppingWhileATickWaitsOnTheOwnerDoesNotDeadlock)
+// The owner stops the thread on the main thread while a tick waits there: the stop withdraws
+// the tick, so the join cannot hang, and the tick never runs later.
+TEST_F(ProgressThreadTest, StoppedOnTheMainThreadWhileATickWaitsThere)
 {
-    // The runner hands the tick to the owning (test) thread and waits, like the dispatcher.
-    std::mutex m;
-    std::condition_variable cv;
-    std::function<void()> pending;
-    bool done = false;
-    auto handToOwner = [&](const std::function<void()> &fn) {
-        std::unique_lock lk(m);
-        pending = fn;
-        done = false;
-        cv.wait(lk, [&] { return done; });
-        return true;
-    };
-    auto pump = [&] {
-        std::function<void()> fn;
-        {
-            std::lock_guard lk(m);
-            fn = std::exchange(pending, nullptr);
-        }
-        if (fn) {
-            fn();
-            std::lock_guard lk(m);
-            done = true;
-            cv.notify_all();
-        }
-    };
-    queue.report(TFileInQueue(QStringLiteral("1"), QString(), QString(), 0, QString(),
-                              QStringLiteral("TRANSFERING"), QString(), 0, false, false));
+    queue.report(Transfer("1", "TRANSFERING"));
     std::atomic<int> reports{0};
-    TTHUpdateFileProgress thread(queue, handToOwner, closing,
-                                 [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard lk(m);
-        return pending != nullptr;
-    }));
-    // The owner stops the thread from a helper and lets the waiting tick run meanwhile; the
-    // tick sees the stop and reports nothing.
-    std::atomic<bool> joined{false};
-    thread.requestStop();
-    std::jthread stopper([&] {
-        thread.stop();
-        joined = true;
-    });
-    ASSERT_TRUE(WaitFor([&] {
-        pump();
-        return joined.load();
-    }));
+    {
+        TTHUpdateFileProgress thread(
+            queue, &GF_RunOnMainThread, closing,
+            [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
+        // No events are processed here, so the tick stays waiting.
+        ASSERT_TRUE(WaitFor([] { return frame::mainThreadDispatcher().waitingCallers() == 1; }));
+    }
+    QCoreApplication::processEvents(); // delivers the withdrawn tick
     EXPECT_EQ(reports, 0);
+    EXPECT_EQ(frame::mainThreadDispatcher().waitingCallers(), 0);
 }
 
 } // namespace
