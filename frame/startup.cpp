@@ -6,14 +6,19 @@
 #include "foundation/txtfilelog.h"
 #include "foundation/writelog.h"
 #include "frame/dispatcher.h"
+#include "frame/endsignals.h"
 #include "frame/exceptiontext.h"
 #include "frame/framevars.h"
 #include "frame/framewake.h"
+#include "frame/guardedapplication.h"
 #include "frame/windowhelpers.h"
+#include "platform/desktop/sessionbus.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+
+#include <utility>
 
 namespace frame {
 
@@ -152,11 +157,15 @@ void SelectPlatform()
 
 int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart)
 {
+    // From here a termination signal ends the program in order; one that comes while the form
+    // is being made waits for the loop.
+    EndSignals::install();
     SelectPlatform();
+    platform::KeepOffAbsentSessionBus();
     int argc = 1;
     QByteArray name(argv0);
     char *argv[] = {name.data(), nullptr};
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     int exitCode = 1;
@@ -165,6 +174,15 @@ int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool s
         form = createMainForm();
         GF_SetMainForm(form.get());
         FormWatcher watcher(form.get());
+        // The same end as the form's own close; a form that refuses to close ends all the same.
+        EndSignals endSignals([&form, ending = false](int signal) mutable {
+            if (std::exchange(ending, true))
+                return;
+            GF_WriteLog(QStringLiteral("[UN_Startup.RunMainForm] ") + EndSignals::name(signal),
+                        false);
+            if (!form->close())
+                QCoreApplication::exit(0);
+        });
         if (showAtStart)
             form->show();
         exitCode = QApplication::exec();

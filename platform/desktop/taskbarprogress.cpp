@@ -1,5 +1,7 @@
 #include "platform/desktop/taskbarprogress.h"
 
+#include "platform/desktop/sessionbus.h"
+
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -57,6 +59,9 @@ private:
         const bool visible = m_state != TaskbarProgressState::NoProgress;
         const double progress = static_cast<double>(m_value) / static_cast<double>(m_maximum);
         if (m_sent && visible == m_sentVisible && progress == m_sentProgress) {
+            return;
+        }
+        if (!HasSessionBus()) {
             return;
         }
         QDBusConnection bus = QDBusConnection::sessionBus();

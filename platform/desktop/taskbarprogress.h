@@ -29,7 +29,7 @@ public:
 
 // The launcher-entry signal for the desktop entry desktopId (e.g. "transfermon.desktop").
 // Changes are sent once per pass of the event loop, and only when they differ from what was
-// sent last; without a session bus nothing is sent.
+// sent last; without a session bus (sessionbus.h) nothing is sent.
 std::unique_ptr<TaskbarProgress> CreateLauncherEntryProgress(const QString &desktopId,
                                                              std::int64_t maximum = 100);
 

@@ -17,9 +17,15 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 
 // A program the test leaves behind (a failed assertion, a crash) ends with the test process.
-void dieWithParent(QProcess &process)
+// The termination signals start at their default action, as in a desktop session, even when
+// the test runner ignores one (an ignored signal stays ignored across exec).
+void setUpChild(QProcess &process)
 {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+    });
 }
 
 } // namespace
@@ -47,8 +53,8 @@ FakeMaster::FakeMaster()
 
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-    dieWithParent(m_process);
-    dieWithParent(m_standIn);
+    setUpChild(m_process);
+    setUpChild(m_standIn);
 }
 
 FakeMaster::~FakeMaster()
@@ -130,6 +136,11 @@ QString FakeMaster::langFolder() const
 void FakeMaster::setEnvironment(const QString &name, const QString &value)
 {
     m_env.insert(name, value);
+}
+
+void FakeMaster::unsetEnvironment(const QString &name)
+{
+    m_env.remove(name);
 }
 
 bool FakeMaster::start(const QString &program, const QStringList &switches)

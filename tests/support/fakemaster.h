@@ -74,6 +74,8 @@ public:
 
     // Extra environment for the program (the test's environment and PROGRAMDATA are given).
     void setEnvironment(const QString &name, const QString &value);
+    // A variable of the test's environment that the program must not see.
+    void unsetEnvironment(const QString &name);
     // Starts the program with "-pid=<masterPid()>" followed by the switches.
     bool start(const QString &program, const QStringList &switches = {});
     // Starts the program with exactly these arguments.

@@ -1,0 +1,140 @@
+// The start-up and end that every program shares, as the master and the desktop session see
+// them: the real programs over the real pipe.
+#include "frame/endsignals.h"
+#include "support/fakemaster.h"
+#include "support/xvfbdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sys/types.h>
+
+namespace {
+
+struct Program
+{
+    const char *name;
+    QString (*path)();
+    // A line from the master that the program answers with one log line, and that line.
+    const char *loggedLine;
+    const char *logged;
+};
+
+const Program kTransfermon{"transfermon", &TransfermonBin, R"({"command":"DEBUGMODE","state":"1"})",
+                           "DEBUG MODE ON"};
+const Program kTalkpane{"talkpane", &TalkpaneBin, R"({"command":"RECEIVECHATMSG","msgtopeer":{}})",
+                        "RECEIVECHATMSG without SenderPeer dropped"};
+
+// Starts the program against the master and reads its announcement.
+void StartAndHello(FakeMaster &master, const Program &program)
+{
+    ASSERT_TRUE(master.listen()) << master.error().toStdString();
+    ASSERT_TRUE(master.start(program.path()));
+    ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")))
+        << master.programOutput().toStdString();
+}
+
+struct SignalCase
+{
+    const Program *program;
+    int signal;
+    int lines;
+    friend void PrintTo(const SignalCase &c, std::ostream *os)
+    {
+        *os << c.program->name << " signal " << c.signal;
+    }
+};
+
+class EndSignal : public ::testing::TestWithParam<SignalCase>
+{};
+
+// A desktop session ends its programs with a signal: the program ends as after the master's
+// QUIT, with exit code 0 and every line it had queued for its log written.
+TEST_P(EndSignal, EndsInOrderKeepingEveryLogLine)
+{
+    const SignalCase &c = GetParam();
+    FakeMaster master;
+    StartAndHello(master, *c.program);
+    const QByteArray line = QByteArray(c.program->loggedLine) + "\r\n";
+    // One write; it returns once the program has read all of it, so every line is handled
+    // before the signal is (both go through the program's event loop).
+    ASSERT_TRUE(master.sendPieces({line.repeated(c.lines)})) << master.error().toStdString();
+    ASSERT_EQ(::kill(pid_t(master.programPid()), c.signal), 0);
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_EQ(master.logText().count(QString::fromUtf8(c.program->logged)), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EndSignal,
+                         ::testing::Values(SignalCase{&kTransfermon, SIGTERM, 20000},
+                                           SignalCase{&kTransfermon, SIGINT, 100},
+                                           SignalCase{&kTransfermon, SIGHUP, 100},
+                                           SignalCase{&kTalkpane, SIGTERM, 20000},
+                                           SignalCase{&kTalkpane, SIGINT, 100},
+                                           SignalCase{&kTalkpane, SIGHUP, 100}),
+                         [](const auto &info) {
+                             return std::string(info.param.program->name) + "_" +
+                                    frame::EndSignals::name(info.param.signal).toStdString();
+                         });
+
+// The processes whose environment holds the text (other users' are not readable).
+QList<qint64> ProcessesWithEnvironment(const QByteArray &text)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (isPid && environ.open(QIODevice::ReadOnly) && environ.readAll().contains(text))
+            found << pid;
+    }
+    return found;
+}
+
+class NoSessionBus : public ::testing::TestWithParam<const Program *>
+{};
+
+// On a display with no session bus the program must not get one launched for it (the D-Bus
+// library would start a daemon that outlives the program): nothing started with the program's
+// environment is left once it has ended.
+TEST_P(NoSessionBus, LeavesNoProcessBehind)
+{
+    const Program &program = *GetParam();
+    if (!XvfbDisplay::toolsAvailable())
+        GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
+    XvfbDisplay x;
+    ASSERT_TRUE(x.start()) << x.error().toStdString();
+    FakeMaster master;
+    for (const auto &[name, value] : x.programEnvironment())
+        master.setEnvironment(name, value);
+    master.unsetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    master.unsetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QByteArray mark = "CORVANE_TEST_MARK=" + QUuid::createUuid().toByteArray();
+    master.setEnvironment(QString::fromLatin1(mark.split('=').first()),
+                          QString::fromLatin1(mark.split('=').last()));
+    StartAndHello(master, program);
+    // A transfer moves the taskbar progress, which goes over the session bus where there is one.
+    master.sendLine(QStringLiteral(
+        R"({"command":"FILETRANS","idfile":"1","filename":"/nowhere/1.bin","progress":"40",)"
+        R"("control":"c1","operation":"RECEIVE","status":"TRANSFERING","filesize":"4096"})"));
+    master.sendLine(QString::fromUtf8(program.loggedLine));
+    ASSERT_TRUE(master.waitForLog(QString::fromUtf8(program.logged)))
+        << master.programOutput().toStdString();
+    ASSERT_EQ(::kill(pid_t(master.programPid()), SIGTERM), 0);
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+
+    const QList<qint64> left = ProcessesWithEnvironment(mark);
+    for (const qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(left.isEmpty()) << left.size() << " process(es) left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NoSessionBus, ::testing::Values(&kTransfermon, &kTalkpane),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+} // namespace
