@@ -99,4 +99,48 @@ TEST(Dispatcher, AWaitingWorkerIsReleasedAtShutdown)
     EXPECT_EQ(dispatcher.waitingCallers(), 0);
 }
 
+// The caller's stop withdraws its routine while it waits for its turn: the caller returns
+// although the main thread serves nothing, and the routine never runs later.
+TEST(Dispatcher, AStopRequestReleasesACallerWhoseRoutineHasNotStarted)
+{
+    frame::MainThreadDispatcher dispatcher;
+    std::atomic<bool> ran{false};
+    std::atomic<int> result{-1};
+    std::jthread worker([&](const std::stop_token &stop) {
+        result = dispatcher.run([&] { ran = true; }, stop) ? 1 : 0;
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dispatcher.waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(dispatcher.waitingCallers(), 1);
+
+    worker.request_stop();
+    worker.join();
+    EXPECT_EQ(result.load(), 0);
+    QCoreApplication::processEvents(); // delivers the withdrawn request
+    EXPECT_FALSE(ran.load());
+    EXPECT_FALSE(dispatcher.isShutDown());
+}
+
+// A routine that has started is not abandoned by a stop (it uses the caller's objects): the
+// caller waits until it has run.
+TEST(Dispatcher, AStopRequestedWhileTheRoutineRunsWaitsForIt)
+{
+    frame::MainThreadDispatcher dispatcher;
+    std::stop_source source;
+    bool finished = false;
+    bool result = false;
+    onWorker([&] {
+        result = dispatcher.run(
+            [&] {
+                source.request_stop();
+                finished = true;
+            },
+            source.get_token());
+    });
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(finished);
+}
+
 } // namespace
