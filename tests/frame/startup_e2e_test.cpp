@@ -61,8 +61,10 @@ TEST_P(EndSignal, EndsInOrderKeepingEveryLogLine)
     StartAndHello(master, *c.program);
     const QByteArray line = QByteArray(c.program->loggedLine) + "\r\n";
     // One write; it returns once the program has read all of it, so every line is handled
-    // before the signal is (both go through the program's event loop).
-    ASSERT_TRUE(master.sendPieces({line.repeated(c.lines)})) << master.error().toStdString();
+    // before the signal is (both go through the program's event loop). Generous: a sanitizer
+    // build handles the lines slowly.
+    ASSERT_TRUE(master.sendPieces({line.repeated(c.lines)}, 5 * FakeMaster::kWaitMs))
+        << master.error().toStdString();
     ASSERT_EQ(::kill(pid_t(master.programPid()), c.signal), 0);
     ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
     EXPECT_FALSE(master.crashed());

@@ -254,14 +254,14 @@ bool FakeMaster::sendLines(const QStringList &texts)
     return m_server.write(currentConnection(), bytes, &m_error);
 }
 
-bool FakeMaster::sendPieces(const QList<QByteArray> &pieces)
+bool FakeMaster::sendPieces(const QList<QByteArray> &pieces, int timeoutMs)
 {
     const int id = currentConnection();
     for (const QByteArray &piece : pieces) {
         if (!m_server.write(id, piece, &m_error))
             return false;
         const auto fd = m_server.socketDescriptor(id);
-        if (!fd || !PumpUntil([&] { return UnreadByPeer(*fd) == 0; })) {
+        if (!fd || !PumpUntil([&] { return UnreadByPeer(*fd) == 0; }, timeoutMs)) {
             m_error = QStringLiteral("the program did not read a piece");
             return false;
         }

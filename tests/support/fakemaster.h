@@ -117,8 +117,9 @@ public:
     bool sendLine(const QString &text);
     // Several lines in one write.
     bool sendLines(const QStringList &texts);
-    // Each piece its own write; the next goes only after the program has read the previous one.
-    bool sendPieces(const QList<QByteArray> &pieces);
+    // Each piece its own write; the next goes only after the program has read the previous one
+    // (a wait of at most timeoutMs for each).
+    bool sendPieces(const QList<QByteArray> &pieces, int timeoutMs = kWaitMs);
     // The line + CR LF in two writes, split inside its first multi-byte character (in the
     // middle when it has none).
     bool sendSplitCharacter(const QString &text);
