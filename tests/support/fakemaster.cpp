@@ -7,9 +7,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +29,28 @@ void setUpChild(QProcess &process)
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
             std::signal(signal, SIG_DFL);
     });
+}
+
+// Writes every byte to a connected socket, waiting while the peer's queue is full.
+bool WriteAll(qintptr fd, const QByteArray &bytes, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(int(fd), bytes.constData() + done, size_t(bytes.size() - done),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+        pollfd ready{int(fd), POLLOUT, 0};
+        ::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 100)));
+    }
+    return true;
 }
 
 } // namespace
@@ -256,12 +281,19 @@ bool FakeMaster::sendLines(const QStringList &texts)
 
 bool FakeMaster::sendPieces(const QList<QByteArray> &pieces, int timeoutMs)
 {
-    const int id = currentConnection();
+    const auto fd = m_server.socketDescriptor(currentConnection());
+    if (!fd) {
+        m_error = QStringLiteral("no connection");
+        return false;
+    }
     for (const QByteArray &piece : pieces) {
-        if (!m_server.write(id, piece, &m_error))
+        // Straight into the socket: a piece larger than the socket takes at once would wait in
+        // the server's own buffer, where the wait below cannot see it.
+        if (!WriteAll(*fd, piece, timeoutMs)) {
+            m_error = QStringLiteral("the program did not take a piece");
             return false;
-        const auto fd = m_server.socketDescriptor(id);
-        if (!fd || !PumpUntil([&] { return UnreadByPeer(*fd) == 0; }, timeoutMs)) {
+        }
+        if (!PumpUntil([&] { return UnreadByPeer(*fd) == 0; }, timeoutMs)) {
             m_error = QStringLiteral("the program did not read a piece");
             return false;
         }
