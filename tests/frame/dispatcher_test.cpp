@@ -1,11 +1,12 @@
 #include "frame/dispatcher.h"
+#include "support/waituntil.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -76,32 +77,21 @@ TEST(Dispatcher, AfterShutdownNothingRuns)
     EXPECT_FALSE(ran);
 }
 
-// The main loop has ended (no events are processed here): the waiting worker must be released
-// by the shutdown, and the routine it posted must not run later.
-TEST(Dispatcher, AWaitingWorkerIsReleasedAtShutdown)
+// A worker waits for the main thread, which serves nothing (its loop has ended, or its thread
+// is busy destroying the worker's owner). Either the dispatcher's shutdown or the worker's own
+// stop request must release it, and the routine it posted must not run later.
+struct ReleaseCase
 {
-    frame::MainThreadDispatcher dispatcher;
-    std::atomic<bool> ran{false};
-    std::atomic<int> result{-1};
-    std::jthread worker([&] { result = dispatcher.run([&] { ran = true; }) ? 1 : 0; });
+    const char *name;
+    void (*release)(frame::MainThreadDispatcher &dispatcher, std::jthread &worker);
+    bool shutDown;
+    friend void PrintTo(const ReleaseCase &c, std::ostream *os) { *os << c.name; }
+};
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (dispatcher.waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_EQ(dispatcher.waitingCallers(), 1);
+class DispatcherRelease : public ::testing::TestWithParam<ReleaseCase>
+{};
 
-    dispatcher.shutdown();
-    worker.join();
-    EXPECT_EQ(result.load(), 0);
-
-    QCoreApplication::processEvents(); // delivers the stale request
-    EXPECT_FALSE(ran.load());
-    EXPECT_EQ(dispatcher.waitingCallers(), 0);
-}
-
-// The caller's stop withdraws its routine while it waits for its turn: the caller returns
-// although the main thread serves nothing, and the routine never runs later.
-TEST(Dispatcher, AStopRequestReleasesACallerWhoseRoutineHasNotStarted)
+TEST_P(DispatcherRelease, AWaitingWorkerIsReleasedAndItsRoutineNeverRuns)
 {
     frame::MainThreadDispatcher dispatcher;
     std::atomic<bool> ran{false};
@@ -109,19 +99,31 @@ TEST(Dispatcher, AStopRequestReleasesACallerWhoseRoutineHasNotStarted)
     std::jthread worker([&](const std::stop_token &stop) {
         result = dispatcher.run([&] { ran = true; }, stop) ? 1 : 0;
     });
+    ASSERT_TRUE(WaitUntil([&] { return dispatcher.waitingCallers() == 1; }));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (dispatcher.waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_EQ(dispatcher.waitingCallers(), 1);
-
-    worker.request_stop();
+    GetParam().release(dispatcher, worker);
     worker.join();
     EXPECT_EQ(result.load(), 0);
-    QCoreApplication::processEvents(); // delivers the withdrawn request
+
+    QCoreApplication::processEvents(); // delivers the stale request
     EXPECT_FALSE(ran.load());
-    EXPECT_FALSE(dispatcher.isShutDown());
+    EXPECT_EQ(dispatcher.waitingCallers(), 0);
+    EXPECT_EQ(dispatcher.isShutDown(), GetParam().shutDown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, DispatcherRelease,
+    ::testing::Values(ReleaseCase{"Shutdown",
+                                  [](frame::MainThreadDispatcher &dispatcher, std::jthread &) {
+                                      dispatcher.shutdown();
+                                  },
+                                  true},
+                      ReleaseCase{"WorkersStopRequest",
+                                  [](frame::MainThreadDispatcher &, std::jthread &worker) {
+                                      worker.request_stop();
+                                  },
+                                  false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A routine that has started is not abandoned by a stop (it uses the caller's objects): the
 // caller waits until it has run.

@@ -2,17 +2,16 @@
 #include "frame/framethreads.h"
 #include "frame/framevars.h"
 #include "frame/framewake.h"
+#include "support/waituntil.h"
 
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -130,11 +129,7 @@ TEST_P(FrameThreadWaitingOnMain, IsDestroyedOnTheMainThreadWithoutRunningTheHand
     {
         std::shared_ptr<void> thread = GetParam().start([&] { ++calls; });
         // No events are processed here, so the handler stays waiting.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (frame::mainThreadDispatcher().waitingCallers() == 0 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(frame::mainThreadDispatcher().waitingCallers(), 1);
+        ASSERT_TRUE(WaitUntil([] { return frame::mainThreadDispatcher().waitingCallers() == 1; }));
     }
     QCoreApplication::processEvents(); // delivers the withdrawn call
     EXPECT_EQ(calls.load(), 0);

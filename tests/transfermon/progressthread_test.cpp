@@ -1,31 +1,15 @@
 #include "frame/dispatcher.h"
 #include "support/qtprinters.h"
+#include "support/waituntil.h"
 #include "transfermon/progressthread.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace transfermon {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Waits with a deadline for a condition another thread makes true.
-template <typename Pred> bool WaitFor(Pred pred, std::chrono::seconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 TFileInQueue Transfer(const char *id, const char *status)
 {
@@ -60,7 +44,7 @@ TEST_F(ProgressThreadTest, WithoutHandlerTicksStillDropFinishedQueue)
 {
     queue.report(Transfer("1", "COMPLETED"));
     TTHUpdateFileProgress thread(queue, runner(), closing, {});
-    EXPECT_TRUE(WaitFor([&] { return queue.size() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return queue.size() == 0; }));
 }
 
 TEST_F(ProgressThreadTest, ReportsEveryItemThroughTheHandler)
@@ -73,7 +57,7 @@ TEST_F(ProgressThreadTest, ReportsEveryItemThroughTheHandler)
                                      EXPECT_EQ(action, TProgressEventAction::UpdateItem);
                                      ++reports;
                                  });
-    EXPECT_TRUE(WaitFor([&] { return reports >= 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return reports >= 3; }));
 }
 
 // An empty queue costs nothing: the thread sleeps until a transfer is queued, ticks while the
@@ -83,18 +67,18 @@ TEST_F(ProgressThreadTest, TicksOnlyWhileTheQueueHoldsTransfers)
     std::atomic<int> reports{0};
     TTHUpdateFileProgress thread(queue, runner(), closing,
                                  [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
-    ASSERT_TRUE(WaitFor([&] { return thread.idle(); }));
+    ASSERT_TRUE(WaitUntil([&] { return thread.idle(); }));
     EXPECT_EQ(calls, 0);
 
     queue.report(Transfer("1", "TRANSFERING"));
-    ASSERT_TRUE(WaitFor([&] { return reports >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return reports >= 2; }));
     queue.report(Transfer("1", "COMPLETED"));
-    ASSERT_TRUE(WaitFor([&] { return queue.size() == 0 && thread.idle(); }));
+    ASSERT_TRUE(WaitUntil([&] { return queue.size() == 0 && thread.idle(); }));
     const int ticks = calls;
 
     // Asleep with an empty queue: nothing else runs until a transfer comes.
     queue.report(Transfer("2", "WAITING"));
-    ASSERT_TRUE(WaitFor([&] { return calls > ticks; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls > ticks; }));
 }
 
 TEST_F(ProgressThreadTest, ClosingFlagSetBeforeTheFirstTickEndsWithoutReporting)
@@ -111,7 +95,7 @@ TEST_F(ProgressThreadTest, RefusedMainThreadCallEndsTheThread)
     queue.report(Transfer("1", "TRANSFERING"));
     refuse = true;
     TTHUpdateFileProgress thread(queue, runner(), closing, {});
-    ASSERT_TRUE(WaitFor([&] { return calls >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls >= 1; }));
     thread.stop();
     EXPECT_EQ(calls, 1);
 }
@@ -127,7 +111,7 @@ TEST_F(ProgressThreadTest, StoppedOnTheMainThreadWhileATickWaitsThere)
             queue, &GF_RunOnMainThread, closing,
             [&](const TFileInQueue &, TProgressEventAction) { ++reports; });
         // No events are processed here, so the tick stays waiting.
-        ASSERT_TRUE(WaitFor([] { return frame::mainThreadDispatcher().waitingCallers() == 1; }));
+        ASSERT_TRUE(WaitUntil([] { return frame::mainThreadDispatcher().waitingCallers() == 1; }));
     }
     QCoreApplication::processEvents(); // delivers the withdrawn tick
     EXPECT_EQ(reports, 0);
