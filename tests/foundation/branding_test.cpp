@@ -1,8 +1,8 @@
 #include "foundation/branding.h"
 #include "foundation/ini.h"
 #include "foundation/passphrases.h"
-#include "support/passphrasefile.h"
 #include "support/scopedenv.h"
+#include "tools/invitecodes/passphrasefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(WritePassPhraseFile(
+        ASSERT_TRUE(invitecodes::WritePassPhraseFile(
             m_dir.path(), {{QStringLiteral("branding"), QString::fromUtf8(kBrandingPhrase)}}));
     }
     void TearDown() override { GV_BrandingIni = nullptr; }

@@ -2,8 +2,8 @@
 #include "foundation/globalvars.h"
 #include "foundation/ini.h"
 #include "frame/brandingicon.h"
-#include "support/passphrasefile.h"
 #include "support/scopedenv.h"
+#include "tools/invitecodes/passphrasefile.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -19,7 +19,7 @@ TEST(BrandingCaptionIcon, OnlyARebrandedProgramWithACustomIconInTheStoreShowsMai
 {
     QTemporaryDir dir;
     ScopedEnv programData("PROGRAMDATA", dir.path().toUtf8() + '/');
-    ASSERT_TRUE(WritePassPhraseFile(
+    ASSERT_TRUE(invitecodes::WritePassPhraseFile(
         dir.path(), {{QStringLiteral("branding"), QString::fromUtf8(kBrandingPhrase)}}));
 
     const struct

@@ -46,6 +46,7 @@ bool DemoMaster::start()
         return false;
     }
     prepareDataFolder();
+    m_scene->prepare(*this);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PROGRAMDATA"), m_options.dataFolder);

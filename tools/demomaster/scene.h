@@ -39,6 +39,8 @@ public:
     virtual QString clientType() const = 0;
     // The command that ends the program (--quit-after-ms).
     virtual QString quitCommand() const { return QStringLiteral("QUIT"); }
+    // The data folder is ready and the program not started yet: demo settings go here.
+    virtual void prepare(SceneContext &) {}
     // The program has announced itself: play the script.
     virtual void start(SceneContext &context) = 0;
     // A line the program sent (after WHOIAM).

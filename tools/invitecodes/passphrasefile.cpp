@@ -1,8 +1,10 @@
-#include "support/passphrasefile.h"
+#include "tools/invitecodes/passphrasefile.h"
 
 #include "foundation/ini.h"
 
 #include <QDir>
+
+namespace invitecodes {
 
 bool WritePassPhraseFile(const QString &programDataFolder,
                          const QList<std::pair<QString, QString>> &phrases)
@@ -17,3 +19,5 @@ bool WritePassPhraseFile(const QString &programDataFolder,
     }
     return true;
 }
+
+} // namespace invitecodes
