@@ -11,16 +11,11 @@ namespace frame {
 
 namespace {
 
-void writeLine(const LogText &line)
+// The line followed by detail (an error's text); nothing when the line has no text.
+void writeLine(const LogText &line, const QString &detail = {})
 {
     if (!line.text.isEmpty())
-        GF_WriteLog(line.text, line.error);
-}
-
-void writeLine(const QString &text, bool error)
-{
-    if (!text.isEmpty())
-        GF_WriteLog(text, error);
+        GF_WriteLog(line.text + detail, line.error);
 }
 
 } // namespace
@@ -34,7 +29,8 @@ MasterLinkConfig MasterLinkConfig::forComponent(const QString &clientType, const
     config.connectFailed = {QStringLiteral("[TFMain.ConnectToMasterPipe] Pipe {pipe} connect EX: "),
                             false};
     config.connectedTag = QStringLiteral("[TFmain.") + component + QStringLiteral("Connected]");
-    config.dataInTag = QStringLiteral("[TFmain.") + component + QStringLiteral("DataIn]");
+    config.dataInFailure = {QStringLiteral("[TFmain.") + component + QStringLiteral("DataIn] EX "),
+                            false};
     return config;
 }
 
@@ -45,7 +41,9 @@ MasterLinkConfig MasterLinkConfig::transfermon()
 
 SenderLines SenderLines::standard(const QString &tag)
 {
-    return {tag + QStringLiteral(" MasterPipe not connected "), tag + QStringLiteral(" EX ")};
+    return {tag + QStringLiteral(" MasterPipe not connected "),
+            {tag + QStringLiteral(" EX "), true},
+            tag + QStringLiteral(" EX ")};
 }
 
 bool IsMasterServer(std::optional<qint64> serverPid, std::int32_t masterPid)
@@ -115,7 +113,7 @@ bool MasterLink::ConnectToMasterPipe()
     if (!m_connectEventRan) {
         QString text = m_config.connectFailed.text;
         text.replace(QStringLiteral("{pipe}"), name);
-        writeLine(text.isEmpty() ? text : text + error, m_config.connectFailed.error);
+        writeLine({text, m_config.connectFailed.error}, error);
     }
     return false;
 }
@@ -176,7 +174,7 @@ bool MasterLink::send(const SenderLines &lines, const Builder &build)
     if (!isConnected())
         ConnectToMasterPipe();
     if (!isConnected()) {
-        writeLine(lines.notConnected, true);
+        writeLine({lines.notConnected, true});
         return false;
     }
     QString text;
@@ -187,15 +185,14 @@ bool MasterLink::send(const SenderLines &lines, const Builder &build)
         writer.endObject();
         text = writer.text();
     } catch (...) {
-        writeLine(lines.failure.isEmpty() ? QString() : lines.failure + currentExceptionText(),
-                  true);
+        writeLine(lines.buildFailure, currentExceptionText());
         return false;
     }
     QString error;
     if (!m_pipe.sendLine(text, &error)) {
         // The master has gone: the caller hears of it, the program goes on, and the next
         // sender reconnects.
-        writeLine(lines.failure.isEmpty() ? QString() : lines.failure + error, true);
+        writeLine({lines.sendFailure, true}, error);
         markDisconnected();
         return false;
     }
@@ -222,8 +219,7 @@ void MasterLink::handleLine(const QString &line)
             return;
         Q_EMIT commandReceived(command.text(), message);
     } catch (...) {
-        GF_WriteLog(m_config.dataInTag + QStringLiteral(" EX ") + currentExceptionText(),
-                    m_config.dataInFailureIsError);
+        writeLine(m_config.dataInFailure, currentExceptionText());
     }
 }
 

@@ -48,14 +48,13 @@ struct MasterLinkConfig
     // Tag of the connected event: the refused-server line and the handshake failure.
     QString connectedTag;
     bool logHandshakeFailure = true;
-    // A received line that cannot be parsed or handled: tag + " EX " + the error.
-    QString dataInTag;
-    bool dataInFailureIsError = false;
+    // A received line that cannot be parsed or handled; the error's text follows.
+    LogText dataInFailure;
 
     // What the programs share: the pid in GV_FatherPID, the connected flag, the
     // "[TFMain.ConnectToMasterPipe]" debug lines, and the tags of the pipe component's event
-    // handlers, "[TFmain." + component + "Connected]" and "[TFmain." + component + "DataIn]";
-    // data-in failures as debug lines.
+    // handlers, "[TFmain." + component + "Connected]" and "[TFmain." + component + "DataIn]",
+    // the latter followed by " EX " in the debug line of a data-in failure.
     static MasterLinkConfig forComponent(const QString &clientType, const QString &component);
     // transfermon's values: "CLIXFR", component "CPipeRemote".
     static MasterLinkConfig transfermon();
@@ -64,10 +63,11 @@ struct MasterLinkConfig
 // The log lines of one sender; empty texts write nothing.
 struct SenderLines
 {
-    QString notConnected; // written as is
-    QString failure;      // followed by the error's text
+    QString notConnected; // an error line, written as is
+    LogText buildFailure; // building the message threw; the error's text follows
+    QString sendFailure;  // an error line: the pipe refused the line; the reason follows
 
-    // tag + " MasterPipe not connected ", tag + " EX ".
+    // tag + " MasterPipe not connected ", and tag + " EX " for both failures (error lines).
     static SenderLines standard(const QString &tag);
 };
 

@@ -12,7 +12,7 @@ frame::MasterLinkConfig TrayLinkConfig()
     c.noPid = {QStringLiteral("[TFmain.ConnectToMasterPipe()] iCallerPID=0 "), true};
     c.connectedLine = {QStringLiteral("[TFmain.ConnectToMasterPipe()] Connected "), false};
     c.connectFailed = {QStringLiteral("[TFmain.ConnectToMasterPipe()] EX "), true};
-    c.dataInFailureIsError = true;
+    c.dataInFailure.error = true;
     return c;
 }
 
@@ -25,8 +25,8 @@ frame::SenderLines SenderLinesFor(const QString &command)
         const char *failure;
     };
     static const Lines kLines[] = {
-        {"WAKEUPARC", "TFmain.SendWakeUpArc] MasterPipe not connected: ",
-         "[TFmain.SendWakeUpArc] EX: "},
+        {"WAKEUPARC",
+         "TFmain.SendWakeUpArc] MasterPipe not connected: ", "[TFmain.SendWakeUpArc] EX: "},
         {"REQDISERVICE", "TFmain.SendUnistallService] MasterPipe not connected: ",
          "[TFmain.SendUnistallService] EX: "},
         {"REQLOGOUT", "TFmain.SendLogOut] MasterPipe not connected: ", "[SendLogOut] EX: "},
@@ -34,7 +34,9 @@ frame::SenderLines SenderLinesFor(const QString &command)
     };
     for (const Lines &lines : kLines) {
         if (command == QLatin1String(lines.command))
-            return {QString::fromUtf8(lines.notConnected), QString::fromUtf8(lines.failure)};
+            return {QString::fromUtf8(lines.notConnected),
+                    {QString::fromUtf8(lines.failure), true},
+                    QString::fromUtf8(lines.failure)};
     }
     return frame::SenderLines::standard(QStringLiteral("[TFmain.Send") + command + u']');
 }

@@ -223,6 +223,26 @@ TEST_F(MasterLinkTest, ASenderWhoseBuildingThrowsSendsNothing)
     EXPECT_EQ(RawMaster::readLines(socket, 2), kWhoIAm + abortDdfLine());
 }
 
+// A sender may name its own lines: building and sending fail with different texts and kinds.
+TEST_F(MasterLinkTest, EachSenderFailureWritesItsOwnLine)
+{
+    ASSERT_TRUE(master.listen(masterPid));
+    ASSERT_TRUE(link.ConnectToMasterPipe());
+    QLocalSocket *socket = master.accept();
+    ASSERT_NE(socket, nullptr);
+    const frame::SenderLines lines{QStringLiteral("[T.S] not connected "),
+                                   {QStringLiteral("[T.S] build ex "), false},
+                                   QStringLiteral("[T.S] EX ")};
+    GV_DebugMode = false; // the build failure is a debug line here
+    EXPECT_FALSE(
+        link.send(lines, [](platform::JsonWriter &) { throw std::runtime_error("no id"); }));
+    socket->abort();
+    EXPECT_FALSE(link.send(lines, abortDdf));
+    const QStringList texts = log.texts().filter(QStringLiteral("[T.S]"));
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("[T.S] EX "))) << texts[0].toStdString();
+}
+
 // Pieces handed to the data event as the pipe would: text and the line-end flag.
 struct Piece
 {
