@@ -81,17 +81,23 @@ QString IniDecodeValue(const QString &s)
 QString IniReadString(const QString &fileName, const QString &section, const QString &ident,
                       const QString &defaultValue, bool decode)
 {
+    if (!QFileInfo::exists(fileName))
+        return decode ? IniDecodeValue(defaultValue) : defaultValue;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return IniReadStringFrom(TIniText::fromBytes(bytes), section, ident, defaultValue, decode);
+}
+
+QString IniReadStringFrom(const TIniText &ini, const QString &section, const QString &ident,
+                          const QString &defaultValue, bool decode)
+{
     QString result = defaultValue;
-    if (QFileInfo::exists(fileName)) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {};
-        if (const auto value = storedValue(TIniText::fromBytes(bytes), section, ident))
-            result = *value;
-    }
+    if (const auto value = storedValue(ini, section, ident))
+        result = *value;
     return decode ? IniDecodeValue(result) : result;
 }
 

@@ -19,6 +19,12 @@ QString IniDecodeValue(const QString &s);
 QString IniReadString(const QString &fileName, const QString &section, const QString &ident,
                       const QString &defaultValue, bool decode);
 
+class TIniText;
+
+// IniReadString over ini text already read (the bytes of a file read some other way).
+QString IniReadStringFrom(const TIniText &ini, const QString &section, const QString &ident,
+                          const QString &defaultValue, bool decode);
+
 // Writes section/ident = value (IniEncodeValue(value) when encode is set) into fileName,
 // creating the file, section or key as needed and keeping the bytes of every other line. A value
 // with blanks or quotes at its ends is written inside double quotes so that it reads back as it
