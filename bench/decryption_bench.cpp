@@ -1,24 +1,18 @@
 // Decrypting one invitation code: DecryptStringSafe (Base64 check, key from the pass phrase,
 // AES-128-CBC, UTF-16 text) beside the bare OpenSSL calls doing the same work on the same bytes
 // (Base64 decode, SHA-256 of the phrase's UTF-16LE bytes, AES-128-CBC decrypt). The summary
-// times both in alternating rounds of a fixed number of calls, so that both see the same
-// machine, and gives the medians and their ratio.
+// gives both medians and their ratio.
+#include "benchreport.h"
 #include "foundation/decryption.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <openssl/evp.h>
 #include <vector>
 
 namespace {
 
 #include "foundation/decryption_vectors.inc"
-
-constexpr int kCallsPerRound = 2000;
-constexpr int kRounds = 15;
 
 // An expiry stamp and more: three blocks.
 const Vector &Code()
@@ -98,7 +92,10 @@ void BM_DecryptStringSafe(benchmark::State &state)
     for (auto _ : state)
         ours();
 }
-BENCHMARK(BM_DecryptStringSafe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecryptStringSafe)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_BareOpenSsl(benchmark::State &state)
 {
@@ -106,24 +103,10 @@ void BM_BareOpenSsl(benchmark::State &state)
     for (auto _ : state)
         bare();
 }
-BENCHMARK(BM_BareOpenSsl)->Unit(benchmark::kMicrosecond);
-
-// Microseconds a call over one round.
-double RoundUs(const std::function<void()> &call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCallsPerRound; ++i)
-        call();
-    const std::chrono::duration<double, std::micro> spent =
-        std::chrono::steady_clock::now() - start;
-    return spent.count() / kCallsPerRound;
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
+BENCHMARK(BM_BareOpenSsl)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -132,23 +115,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const Ours ours;
-    Bare bare;
-    if (!ours.works())
-        return 1;
-    std::vector<double> oursUs;
-    std::vector<double> bareUs;
-    for (int round = 0; round < kRounds; ++round) {
-        oursUs.push_back(RoundUs(std::cref(ours)));
-        bareUs.push_back(RoundUs(std::ref(bare)));
-    }
-    const double oursMedian = Median(oursUs);
-    const double bareMedian = Median(bareUs);
-    std::printf("decrypt one code: DecryptStringSafe %.2f us, bare OpenSSL %.2f us (medians of %d "
-                "alternating rounds of %d calls); ours/bare: %.2f\n",
-                oursMedian, bareMedian, kRounds, kCallsPerRound, oursMedian / bareMedian);
+    PrintComparison(
+        "decrypting one code, DecryptStringSafe", reporter.seconds("BM_DecryptStringSafe") * 1e6,
+        "the bare OpenSSL calls on the same bytes", reporter.seconds("BM_BareOpenSsl") * 1e6, "us",
+        "a few microseconds, the same order as the bare calls");
     return 0;
 }
