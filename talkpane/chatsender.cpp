@@ -41,7 +41,6 @@ bool TChatSender::SendUserMessage(int selectedIndex, const QString &text)
         cm.ChatRoomInfo.StartTime = _rooms.now();
         cm.ChatRoomInfo.setPeers(room.room->Participants());
         cm.Direction = QStringLiteral("outbound");
-        _rooms.PutMessageIntoChatRoom(selectedIndex, cm, TChatMsgType::RTC_MSG_SELF);
         int reached = 0;
         for (const QString &receiver : ChatReceivers(room.room->Participants(), GV_LocalPeerID)) {
             cm.ReceiverPeer = receiver;
@@ -53,6 +52,9 @@ bool TChatSender::SendUserMessage(int selectedIndex, const QString &text)
             GF_WriteLog(tag + QStringLiteral(" message reached no participant"), true);
             return false;
         }
+        // Drawn only once it went out: a failed try must not leave a copy that looks sent, one
+        // more on every retry.
+        _rooms.PutMessageIntoChatRoom(selectedIndex, cm, TChatMsgType::RTC_MSG_SELF);
         return true;
     } catch (...) {
         GF_WriteLog(tag + QStringLiteral(" errore: ") + frame::currentExceptionText(), true);

@@ -30,8 +30,8 @@ public:
     bool SendChatMSG(const TChatMessage &cm);
     bool SendMakeMeForeground(quint64 windowHandle);
 
-    // The send button: shows the text in the selected room and sends it to each participant.
-    // True when the input may be emptied: the message reached at least one participant.
+    // The send button: sends the text to each participant of the selected room and shows it
+    // there once it reached at least one, which is also when the input may be emptied (true).
     bool SendUserMessage(int selectedIndex, const QString &text);
 
 private:

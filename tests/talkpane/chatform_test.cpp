@@ -213,6 +213,31 @@ TEST_F(ChatFormTest, MessageThatReachedNobodyKeepsTheInput)
     EXPECT_EQ(form->widgets().input->text(), "lost?");
 }
 
+TEST_F(ChatFormTest, MessageIsDrawnOnlyOnceItWentOut)
+{
+    command(R"({"command":"OPENCHATROOM","peer":"A"})");
+    const QStringList before = logLines(0);
+    masterUp = false;
+    typeAndSend("retry me");
+    form->scGPButton_SendMessageClick();
+    EXPECT_EQ(sentWith("SENDCHATMSG").size(), 2);
+    EXPECT_EQ(logLines(0), before);
+    masterUp = true;
+    form->scGPButton_SendMessageClick();
+    EXPECT_EQ(logLines(0).count("retry me"), 1);
+    EXPECT_EQ(logLines(0).last(), "retry me");
+    EXPECT_TRUE(form->widgets().input->text().isEmpty());
+
+    // A room where nobody else sits: nothing can go out, so nothing is drawn.
+    command(QStringLiteral(R"({"command":"OPENCHATROOM","peer":"%1","Ctype":"H"})").arg(Me));
+    const int own = pages().count() - 1;
+    pages().setCurrentIndex(own);
+    const QStringList alone = logLines(own);
+    typeAndSend("anyone?");
+    EXPECT_EQ(logLines(own), alone);
+    EXPECT_EQ(form->widgets().input->text(), "anyone?");
+}
+
 TEST_F(ChatFormTest, HeldEnterSendsOnce)
 {
     command(R"({"command":"OPENCHATROOM","peer":"A"})");
