@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <utility>
+
 namespace talkpane {
 
 TFmain::TFmain(TChatEnvironment env, QWidget *parent)
@@ -138,19 +140,26 @@ void TFmain::showEvent(QShowEvent *event)
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _w.input &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched != _w.input)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         // The prompt hides while the user types (the text stays for the language file).
         QPalette pal = _w.input->palette();
         pal.setColor(QPalette::PlaceholderText,
                      event->type() == QEvent::FocusIn ? QColor(Qt::transparent) : _promptColour);
         _w.input->setPalette(pal);
+        _enterPressed = false;
     }
-    if (watched == _w.input && event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Held Enter repeats press and release; only the real release sends.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())
-            scGPButton_SendMessageClick();
+        // Held Enter repeats press and release; only the real release sends, and only after a
+        // press the input saw itself: the Enter that closes a dialog over the window is
+        // released here too.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            const bool pressed = std::exchange(_enterPressed, event->type() == QEvent::KeyPress);
+            if (event->type() == QEvent::KeyRelease && pressed)
+                scGPButton_SendMessageClick();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

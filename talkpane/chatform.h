@@ -56,7 +56,8 @@ private:
     std::unique_ptr<TChatRooms> _rooms;
     std::unique_ptr<TChatSender> _sender;
     TMasterSend _send;
-    QColor _promptColour; // of the input's prompt, shown only while the input has no focus
+    QColor _promptColour;       // of the input's prompt, shown only while the input has no focus
+    bool _enterPressed = false; // the input saw Enter go down and not yet up
 };
 
 } // namespace talkpane

@@ -256,6 +256,38 @@ TEST_F(ChatFormTest, HeldEnterSendsOnce)
     EXPECT_TRUE(input->text().isEmpty());
 }
 
+TEST_F(ChatFormTest, EnterSendsOnlyWhenTheInputSawItsPress)
+{
+    // P/R: Enter pressed/released, r: auto-repeated, F: the input lost the focus and got it back.
+    const struct
+    {
+        const char *events;
+        int sends;
+    } cases[] = {
+        {"P R", 1},  {"R", 0}, // the release of the Enter that confirmed a dialog over the window
+        {"Pr R", 0}, {"P F R", 0}, {"P Rr Pr Rr Pr R", 1}, {"P R R", 1}, {"P R P R", 2},
+    };
+    command(R"({"command":"OPENCHATROOM","peer":"A"})");
+    QLineEdit *input = form->widgets().input;
+    for (const auto &[events, sends] : cases) {
+        sent.clear();
+        for (const QString &e : QString::fromLatin1(events).split(u' ')) {
+            input->setText("draft");
+            if (e == "F") {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(input, &out);
+                QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(input, &in);
+                continue;
+            }
+            QKeyEvent key(e.startsWith(u'P') ? QEvent::KeyPress : QEvent::KeyRelease,
+                          Qt::Key_Return, Qt::NoModifier, "\r", e.endsWith(u'r'));
+            QCoreApplication::sendEvent(input, &key);
+        }
+        EXPECT_EQ(sentWith("SENDCHATMSG").size(), sends) << events;
+    }
+}
+
 TEST_F(ChatFormTest, PromptShowsOnlyWhileTheInputHasNoFocus)
 {
     QLineEdit *input = form->widgets().input;
