@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -113,7 +114,9 @@ void TFmain::SaveChatInToTXT()
     const QString tag = QStringLiteral("[TFmain.SaveChatInToTXT] EX ");
     try {
         const TRoomEntry room = _rooms->GetRoomFromKey(_rooms->tagAt(index));
-        const TChatLog *log = _rooms->chatLogAt(index);
+        // The dialog's event loop goes on handling the master's commands: the room may close
+        // and free its page and log before the dialog returns.
+        const QPointer<const TChatLog> log = _rooms->chatLogAt(index);
         if (!room.room || room.room->Participants().isEmpty() || !log) {
             GF_WriteLog(tag + QStringLiteral("no room or chat log for the selected tab"), true);
             return;
@@ -123,6 +126,12 @@ void TFmain::SaveChatInToTXT()
         const QString path = TChatSaveDialog::ask(this, proposal);
         if (path.isEmpty())
             return;
+        if (!log) {
+            GF_WriteLog(tag + QStringLiteral("the room closed while the save dialog was open, ") +
+                            path + QStringLiteral(" not written"),
+                        true);
+            return;
+        }
         QString error;
         if (!WriteChatText(path, log->lines(), &error))
             GF_WriteLog(tag + path + QStringLiteral(": ") + error, true);

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace talkpane {
 
 namespace {
@@ -20,7 +22,7 @@ bool IsUnsafeFileNameChar(QChar c)
 
 } // namespace
 
-std::optional<QString> TChatSaveDialog::_nextAnswer;
+TChatSaveDialog::Answer TChatSaveDialog::_nextAnswer;
 
 QString SafeFileNameComponent(const QString &text)
 {
@@ -66,16 +68,18 @@ bool WriteChatText(const QString &path, const QStringList &lines, QString *error
 
 void TChatSaveDialog::setNextAnswer(const QString &path)
 {
-    _nextAnswer = path;
+    _nextAnswer = [path] { return path; };
+}
+
+void TChatSaveDialog::setNextAnswer(Answer answer)
+{
+    _nextAnswer = std::move(answer);
 }
 
 QString TChatSaveDialog::ask(QWidget *parent, const QString &proposedName)
 {
-    if (_nextAnswer) {
-        const QString answer = *_nextAnswer;
-        _nextAnswer.reset();
-        return answer;
-    }
+    if (_nextAnswer)
+        return std::exchange(_nextAnswer, nullptr)();
     const QString textFilter = QStringLiteral("Text files (*.txt)");
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

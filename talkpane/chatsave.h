@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <functional>
 
 class QWidget;
 
@@ -23,16 +23,20 @@ QString ChatSaveProposal(const QString &firstParticipant, const QDate &today);
 bool WriteChatText(const QString &path, const QStringList &lines, QString *error);
 
 // The save dialog, plain text preselected. Tests queue the next answer instead of a user: an
-// empty text stands for a cancelled dialog.
+// empty text stands for a cancelled dialog. A queued function runs where the dialog would be
+// open, so it can do what the event loop may do meanwhile, and gives the answer.
 class TChatSaveDialog
 {
 public:
+    using Answer = std::function<QString()>;
     static void setNextAnswer(const QString &path);
-    // The chosen path, or an empty text when the user cancelled.
+    static void setNextAnswer(Answer answer);
+    // The chosen path, or an empty text when the user cancelled. The dialog is modal but its
+    // event loop goes on handling everything else, the master's commands included.
     static QString ask(QWidget *parent, const QString &proposedName);
 
 private:
-    static std::optional<QString> _nextAnswer;
+    static Answer _nextAnswer;
 };
 
 } // namespace talkpane

@@ -1,5 +1,6 @@
 #include "foundation/globalvars.h"
 #include "platform/system/json.h"
+#include "support/testlog.h"
 #include "talkpane/chatcommands.h"
 #include "talkpane/chatform.h"
 #include "talkpane/chatlog.h"
@@ -323,6 +324,24 @@ TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
     ASSERT_TRUE(QFile::remove(path));
     form->SaveChatInToTXT();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ChatFormTest, RoomThatClosesWhileTheSaveDialogIsOpenIsNotSaved)
+{
+    TestLog log;
+    command(R"({"command":"OPENCHATROOM","peer":"123456789","Ctype":"H"})");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.txt");
+    TChatSaveDialog::setNextAnswer([&] {
+        command(R"({"command":"CLOSECHATROOM","peer":"123456789"})");
+        return path;
+    });
+    form->SaveChatInToTXT();
+    EXPECT_EQ(pages().count(), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(log.texts().contains("[TFmain.SaveChatInToTXT] EX the room closed while the save "
+                                     "dialog was open, " +
+                                     path + " not written"));
 }
 
 TEST_F(ChatFormTest, ChangeLangTranslatesAtOnceButKeepsEarlierTabs)
