@@ -5,6 +5,7 @@
 #include "platform/system/json.h"
 #include "talkpane/chatform.h"
 #include "talkpane/chatwire.h"
+#include "talkpane/longtext.h"
 
 #include <QTabWidget>
 
@@ -38,7 +39,14 @@ void ReceiveChatMsg(TFmain &form, const platform::JsonReader &json)
 {
     if (!json.root().member("msgtopeer"))
         return;
-    const TChatMessage msg = ReadReceivedChatMsg(json);
+    TChatMessage msg = ReadReceivedChatMsg(json);
+    const qsizetype received = msg.Text.size();
+    if (CapIncomingText(msg.Text))
+        GF_WriteLog(QStringLiteral("[TFmain.cmdPipeClientDataIn] RECEIVECHATMSG text of %1 "
+                                   "characters cut to %2")
+                        .arg(received)
+                        .arg(msg.Text.size()),
+                    true);
     if (msg.SenderPeer.isEmpty()) {
         // A message needs a sender: without one it would seat an empty id in the control room.
         GF_WriteLog(QStringLiteral("[TFmain.cmdPipeClientDataIn] RECEIVECHATMSG without SenderPeer "

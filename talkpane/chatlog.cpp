@@ -1,11 +1,30 @@
 #include "talkpane/chatlog.h"
 
+#include "talkpane/longtext.h"
+
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace talkpane {
+
+namespace {
+
+// The paragraphs a text makes in a document: a cursor's text insertion starts a new one at each
+// of these (CR LF counts once).
+QStringList Paragraphs(const QString &text)
+{
+    static const QRegularExpression separators(
+        QStringLiteral(R"(\r\n|[\n\r\x{2029}\x{FDD0}\x{FDD1}])"));
+    return text.split(separators);
+}
+
+} // namespace
 
 TChatLog::TChatLog(int roomKey, QWidget *parent)
     : QTextEdit(parent)
@@ -49,15 +68,17 @@ void TChatLog::appendLine(const QString &text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (_hasLines) {
-        cursor.insertBlock(_blockFormat, _charFormat);
-    } else {
-        // The empty document's first paragraph takes the first line.
-        cursor.setBlockFormat(_blockFormat);
-        cursor.setBlockCharFormat(_charFormat);
-        _hasLines = true;
+    for (const QString &paragraph : Paragraphs(text)) {
+        if (_lines.isEmpty()) {
+            // The empty document's first paragraph takes the first line.
+            cursor.setBlockFormat(_blockFormat);
+            cursor.setBlockCharFormat(_charFormat);
+        } else {
+            cursor.insertBlock(_blockFormat, _charFormat);
+        }
+        cursor.insertText(WithBreakHints(paragraph), _charFormat);
+        _lines.append(paragraph);
     }
-    cursor.insertText(text, _charFormat);
     if (_updateDepth == 0)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
@@ -78,17 +99,32 @@ void TChatLog::endUpdate()
 
 bool TChatLog::containsText(const QString &text) const
 {
-    return document()->toPlainText().contains(text, Qt::CaseInsensitive);
+    return std::any_of(_lines.cbegin(), _lines.cend(), [&text](const QString &line) {
+        return line.contains(text, Qt::CaseInsensitive);
+    });
 }
 
-QStringList TChatLog::lines() const
+QMimeData *TChatLog::createMimeDataFromSelection() const
 {
-    QStringList result;
-    if (!_hasLines)
-        return result;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        result.append(b.text());
-    return result;
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    QStringList parts;
+    bool hinted = false;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to;
+         b = b.next()) {
+        const QString shown = b.text();
+        const QString original = _lines.value(b.blockNumber(), shown);
+        hinted = hinted || shown.size() != original.size();
+        const qsizetype start = UnhintedOffset(shown, original, std::max(from - b.position(), 0));
+        const qsizetype end = UnhintedOffset(shown, original, to - b.position());
+        parts.append(original.mid(start, end - start));
+    }
+    if (!hinted)
+        return QTextEdit::createMimeDataFromSelection();
+    auto *mime = new QMimeData;
+    mime->setText(parts.join(u'\n'));
+    return mime;
 }
 
 } // namespace talkpane

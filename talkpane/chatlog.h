@@ -1,7 +1,8 @@
 #pragma once
 // A room's chat log: a read-only text view that grows by whole paragraphs at its end, each with
-// the alignment and character attributes set just before it. Text always goes in as plain text.
-// Main thread only; owned by its room's page.
+// the alignment and character attributes set just before it. Text always goes in as plain text,
+// with break hints in long unbroken words (longtext.h); the log keeps each paragraph as it was
+// given, for saving, searching and copying. Main thread only; owned by its room's page.
 
 #include <QColor>
 #include <QStringList>
@@ -29,19 +30,23 @@ public:
 
     // The attributes of the paragraphs appended from now on.
     void setParagraphStyle(const TParagraphStyle &style);
-    // One paragraph at the end, text inserted literally.
+    // One paragraph at the end, text inserted literally (a line break in it starts another).
     void appendLine(const QString &text);
 
     // One repaint for a whole rendering.
     void beginUpdate();
     void endUpdate();
 
-    bool containsText(const QString &text) const; // letter case ignored
-    QStringList lines() const;                    // one entry per paragraph
+    bool containsText(const QString &text) const; // within a paragraph, letter case ignored
+    QStringList lines() const { return _lines; }  // one entry per paragraph
+
+protected:
+    // A selection that holds break hints is copied as the text that was given.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     int _roomKey;
-    bool _hasLines = false;
+    QStringList _lines; // one per block of the document, without break hints
     int _updateDepth = 0;
     QTextBlockFormat _blockFormat;
     QTextCharFormat _charFormat;

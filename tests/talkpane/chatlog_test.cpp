@@ -1,18 +1,38 @@
 #include "talkpane/chatlog.h"
+#include "talkpane/longtext.h"
 
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace talkpane;
 
 namespace {
 
+// What the log puts on the clipboard, reachable from the test.
+class CopyableLog : public TChatLog
+{
+public:
+    using TChatLog::TChatLog;
+    std::unique_ptr<QMimeData> copy(int from, int to)
+    {
+        QTextCursor c(document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        return std::unique_ptr<QMimeData>(createMimeDataFromSelection());
+    }
+    QString copied(int from, int to) { return copy(from, to)->text(); }
+};
+
 class ChatLogTest : public testing::Test
 {
 protected:
-    TChatLog log{7};
+    CopyableLog log{7};
 };
 
 TEST_F(ChatLogTest, HostileTextStaysLiteral)
@@ -68,6 +88,33 @@ TEST_F(ChatLogTest, ContainsIgnoresCase)
     log.appendLine("_________  Tue 5 March  _________");
     EXPECT_TRUE(log.containsText("_________  TUE 5 MARCH  _________"));
     EXPECT_FALSE(log.containsText("Wed 6 March"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChatLogTest, LongWordIsShownWithBreakHintsButKeptAsGiven)
+{
+    const QString word(1000, u'w');
+    const QString first = QStringLiteral("a ") + word + QStringLiteral(" b");
+    log.appendLine(first);
+    log.appendLine("next\r\nline\u2029last");
+    EXPECT_EQ(log.lines(), QStringList({first, "next", "line", "last"}));
+    EXPECT_EQ(log.document()->blockCount(), 4);
+    const QString shown = log.document()->begin().text();
+    EXPECT_EQ(shown.count(BreakHint), word.size() - 1);
+    EXPECT_TRUE(log.containsText(QStringLiteral("A ") + word));
+
+    const int end = log.document()->characterCount() - 1;
+    EXPECT_EQ(log.copied(0, end), first + "\nnext\nline\nlast");
+    EXPECT_EQ(log.copied(2, 2 + 19), QString(10, u'w')); // ten letters and the nine hints between
+    EXPECT_EQ(log.copied(shown.size() - 3, shown.size() + 5), "w b\nnext");
+    // Text without hints is copied as before, formatting included.
+    const int next = log.document()->findBlockByNumber(1).position();
+    const std::unique_ptr<QMimeData> plain = log.copy(next, next + 4);
+    EXPECT_EQ(plain->text(), "next");
+    EXPECT_TRUE(plain->hasHtml());
 }
 
 } // namespace

@@ -91,6 +91,21 @@ TEST_F(TalkpaneE2E, UnknownMalformedAndIgnoredLinesChangeNothing)
     EXPECT_EQ(master.process().state(), QProcess::Running);
 }
 
+TEST_F(TalkpaneE2E, HugeUnbrokenMessageIsCutAndTheWindowStillAnswers)
+{
+    // One word of 1 MiB: laying it out whole took minutes, with the pipe unread meanwhile.
+    const QString word(1024 * 1024, u'w');
+    ASSERT_TRUE(master.sendLine(QStringLiteral(R"({"command":"RECEIVECHATMSG","msgtopeer":{)"
+                                               R"("text":"%1","SenderPeer":"123456789"}})")
+                                    .arg(word)));
+    const auto wake = master.readMessage();
+    ASSERT_TRUE(wake) << master.programOutput().toStdString();
+    EXPECT_EQ(wake->value("$.command"), "WAKEUPME");
+    EXPECT_TRUE(master.waitForLog("RECEIVECHATMSG text of 1048576 characters cut to 65536"));
+    expectOnlyWakeUpMe();
+    EXPECT_EQ(master.process().state(), QProcess::Running);
+}
+
 TEST_F(TalkpaneE2E, ClosingTheLastRoomLeavesTheProgramRunning)
 {
     ASSERT_TRUE(master.sendLine(R"({"command":"OPENCHATROOM","peer":"111"})"));
