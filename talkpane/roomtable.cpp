@@ -12,21 +12,31 @@ TRoomEntry TRoomTable::GetRoomFromKey(int key) const
 
 TRoomEntry TRoomTable::GetRoomFromPeer(const QString &idPeer) const
 {
-    for (const auto &[key, room] : _rooms) {
-        if (room->HasThisPartecipant(idPeer))
-            return {key, room.get()};
-    }
-    return {};
+    const auto seats = _seats.constFind(idPeer.toCaseFolded());
+    if (seats == _seats.cend())
+        return {};
+    return GetRoomFromKey(*seats->begin());
 }
 
 QList<int> TRoomTable::keysHolding(const QString &idPeer) const
 {
-    QList<int> keys;
-    for (const auto &[key, room] : _rooms) {
-        if (room->HasThisPartecipant(idPeer))
-            keys.append(key);
-    }
-    return keys;
+    const std::set<int> keys = _seats.value(idPeer.toCaseFolded());
+    return QList<int>(keys.begin(), keys.end());
+}
+
+void TRoomTable::seat(const QString &idPeer, int key)
+{
+    _seats[idPeer.toCaseFolded()].insert(key);
+}
+
+void TRoomTable::unseat(const QString &idPeer, int key)
+{
+    const auto seats = _seats.find(idPeer.toCaseFolded());
+    if (seats == _seats.end())
+        return;
+    seats->erase(key);
+    if (seats->empty())
+        _seats.erase(seats);
 }
 
 TRoomOpened TRoomTable::openRoom(const QString &idPeer, bool isHostRoom)
@@ -39,6 +49,7 @@ TRoomOpened TRoomTable::openRoom(const QString &idPeer, bool isHostRoom)
         auto room = std::make_unique<TRoomChat>(TRoomType::RT_Host);
         room->InsertParticipant(idPeer);
         _rooms.emplace(_counters, std::move(room));
+        seat(idPeer, _counters);
         return {_counters, true, true};
     }
     auto &control = _rooms[ControlRoomKey];
@@ -46,6 +57,8 @@ TRoomOpened TRoomTable::openRoom(const QString &idPeer, bool isHostRoom)
     if (newRoom)
         control = std::make_unique<TRoomChat>(TRoomType::RT_Control);
     const bool inserted = control->InsertParticipant(idPeer);
+    if (inserted)
+        seat(idPeer, ControlRoomKey);
     return {ControlRoomKey, newRoom, inserted};
 }
 
@@ -54,8 +67,10 @@ TRoomLeft TRoomTable::removePeer(const QString &idPeer)
     const TRoomEntry found = GetRoomFromPeer(idPeer);
     if (!found.room)
         return {};
-    found.room->RemoveParticipiant(idPeer);
-    if (!found.room->Participants().isEmpty())
+    TRoomChat &room = *_rooms.at(found.key);
+    room.RemoveParticipiant(idPeer);
+    unseat(idPeer, found.key);
+    if (!room.Participants().isEmpty())
         return {found.key, false};
     _rooms.erase(found.key);
     return {found.key, true};

@@ -5,10 +5,12 @@
 
 #include "talkpane/chatmodel.h"
 
+#include <QHash>
 #include <QList>
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace talkpane {
 
@@ -17,7 +19,7 @@ inline constexpr int ControlRoomKey = 0;
 struct TRoomEntry
 {
     int key = -1;
-    TRoomChat *room = nullptr; // owned by the table
+    const TRoomChat *room = nullptr; // owned by the table, which alone changes it
 };
 
 struct TRoomOpened
@@ -52,8 +54,14 @@ public:
     bool isEmpty() const { return _rooms.empty(); }
 
 private:
+    void seat(const QString &idPeer, int key);
+    void unseat(const QString &idPeer, int key);
+
     int _counters = 0;
     std::map<int, std::unique_ptr<TRoomChat>> _rooms;
+    // Who sits where: each participant, folded as the rooms compare ids (letter case ignored),
+    // with the keys of the rooms that hold it; so a lookup by peer searches no room.
+    QHash<QString, std::set<int>> _seats;
 };
 
 } // namespace talkpane
