@@ -4,10 +4,9 @@
 #include "foundation/writelog.h"
 #include "platform/system/json.h"
 #include "talkpane/chatform.h"
+#include "talkpane/chatpages.h"
 #include "talkpane/chatwire.h"
 #include "talkpane/longtext.h"
-
-#include <QTabWidget>
 
 #include <array>
 #include <utility>

@@ -7,6 +7,7 @@
 #include "frame/exceptiontext.h"
 #include "frame/formtranslation.h"
 #include "talkpane/chatlog.h"
+#include "talkpane/chatpages.h"
 #include "talkpane/chatsave.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include <utility>

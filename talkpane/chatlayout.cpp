@@ -1,14 +1,14 @@
 #include "talkpane/chatlayout.h"
 
 #include "frame/glyphs.h"
+#include "talkpane/chatpages.h"
+#include "talkpane/tabstrip.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,12 +86,8 @@ TChatWidgets BuildChatLayout(QWidget *form)
                            QStringLiteral("background: white; border: none;"));
     auto *middleBox = new QVBoxLayout(middle);
     middleBox->setContentsMargins(0, 0, 0, 0);
-    w.pages = new QTabWidget(middle);
+    w.pages = new TChatPages(middle);
     w.pages->setObjectName(QStringLiteral("scGPPageControl_Chats"));
-    w.pages->setDocumentMode(true);
-    w.pages->setTabsClosable(false);
-    w.pages->tabBar()->setExpanding(false);
-    w.pages->tabBar()->setDrawBase(false);
     w.pages->tabBar()->hide();
     middleBox->addWidget(w.pages);
     column->addWidget(middle, 1);

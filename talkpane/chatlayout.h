@@ -6,11 +6,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace talkpane {
+
+class TChatPages;
 
 inline constexpr int ChatWindowWidth = 311;
 inline constexpr int ChatWindowHeight = 428;
@@ -21,7 +22,7 @@ struct TChatWidgets
     QToolButton *closeButton = nullptr;
     QToolButton *minButton = nullptr;
     QToolButton *saveButton = nullptr;
-    QTabWidget *pages = nullptr;
+    TChatPages *pages = nullptr;
     QLineEdit *input = nullptr;
     QPushButton *sendButton = nullptr;
 };

@@ -5,18 +5,16 @@
 #include "foundation/writelog.h"
 #include "frame/exceptiontext.h"
 #include "talkpane/chatlog.h"
+#include "talkpane/chatpages.h"
 #include "talkpane/chatrender.h"
 #include "talkpane/chatvars.h"
+#include "talkpane/tabstrip.h"
 
-#include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace talkpane {
 
-TChatRooms::TChatRooms(QTabWidget *pages, TChatEnvironment env, QObject *parent)
+TChatRooms::TChatRooms(TChatPages *pages, TChatEnvironment env, QObject *parent)
     : QObject(parent)
     , _pages(pages)
     , _env(std::move(env))
@@ -47,10 +45,11 @@ void TChatRooms::CreateNewChatRoom(const QString &idPeer, bool isHostRoom)
     }
 }
 
-int TChatRooms::addRoomPage(int key, const QString &idPeer, TRoomType type)
+void TChatRooms::addRoomPage(int key, const QString &idPeer, TRoomType type)
 {
-    auto *page = new QWidget;
     const bool host = type == TRoomType::RT_Host;
+    QWidget *page =
+        _pages->addPage(host ? SF_FormatCode(idPeer) : LF_TradStr(QStringLiteral("Controls")));
     page->setObjectName(QStringLiteral("P") + (host ? idPeer : GV_LocalPeerID));
     page->setProperty("roomKey", key);
     page->setAutoFillBackground(true);
@@ -60,25 +59,9 @@ int TChatRooms::addRoomPage(int key, const QString &idPeer, TRoomType type)
     auto *box = new QVBoxLayout(page);
     box->setContentsMargins(10, 10, 10, 0);
     box->addWidget(new TChatLog(key, page));
-    // A tab caption reads '&' as the mark of a keyboard shortcut; a peer's id is shown as sent.
-    const QString caption = host ? SF_FormatCode(idPeer).replace(u'&', QStringLiteral("&&"))
-                                 : LF_TradStr(QStringLiteral("Controls"));
-    const int index = _pages->addTab(page, caption);
     // One tab: no strip at all; from the second on the orange strip shows. Closing tabs later
     // leaves the strip as it is.
-    QTabBar *bar = _pages->tabBar();
-    if (_pages->count() == 1) {
-        bar->hide();
-    } else {
-        bar->setStyleSheet(QStringLiteral(
-            "QTabBar { background: #f4430c; }"
-            "QTabBar::tab { height: 30px; padding: 0 10px; margin: 1px 1px 0 1px; color: #303030;"
-            " background: white; font-family: Roboto; }"
-            "QTabBar::tab:selected { color: #f4430c; font-weight: bold; }"
-            "QTabBar::tab:first { margin-left: 2px; }"));
-        bar->show();
-    }
-    return index;
+    _pages->tabBar()->setVisible(_pages->count() > 1);
 }
 
 int TChatRooms::GetPageIDFromPeer(const QString &idPeer) const
@@ -111,7 +94,9 @@ int TChatRooms::tagAt(int index) const
 
 int TChatRooms::GetPageIndexFromTag(int tag) const
 {
-    for (int i = 0; i < _pages->count(); ++i) {
+    // A room has one tab, so the first match is the only one. New rooms' tabs come last: from
+    // the end, opening many rooms does not search all earlier tabs for each.
+    for (int i = _pages->count() - 1; i >= 0; --i) {
         if (_pages->widget(i) && tagAt(i) == tag)
             return i;
     }
@@ -126,9 +111,7 @@ void TChatRooms::DeletePageWithTag(int tag)
         GF_WriteLog(QStringLiteral("[TChatForm.DeletePageWithTag] delete tab ") +
                         QString::number(i),
                     false);
-        // The tab widget hands the page back; its chat log goes with it.
-        const std::unique_ptr<QWidget> page(_pages->widget(i));
-        _pages->removeTab(i);
+        _pages->closeTab(i); // its chat log goes with the page
         return;
     }
 }

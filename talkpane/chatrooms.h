@@ -11,11 +11,10 @@
 
 #include <functional>
 
-class QTabWidget;
-
 namespace talkpane {
 
 class TChatLog;
+class TChatPages;
 
 // What the rooms take from their surroundings; tests give a fixed clock and locale.
 struct TChatEnvironment
@@ -30,7 +29,7 @@ class TChatRooms : public QObject
 {
     Q_OBJECT
 public:
-    TChatRooms(QTabWidget *pages, TChatEnvironment env, QObject *parent = nullptr);
+    TChatRooms(TChatPages *pages, TChatEnvironment env, QObject *parent = nullptr);
 
     void CreateNewChatRoom(const QString &idPeer, bool isHostRoom);
     void RemovePeerFromChatRoom(const QString &idPeer);
@@ -64,12 +63,12 @@ Q_SIGNALS:
     void lastTabClosed();
 
 private:
-    int addRoomPage(int key, const QString &idPeer, TRoomType type);
+    void addRoomPage(int key, const QString &idPeer, TRoomType type);
     // A join or leave notice: text translated with the peer's grouped id for "@1".
     void PutNotice(int index, const QString &text, const QString &idPeer, TChatMsgType kind,
                    const QString &failureTag);
 
-    QTabWidget *_pages;
+    TChatPages *_pages;
     TChatEnvironment _env;
     TRoomTable _rooms;
     TLastMessageState _last;

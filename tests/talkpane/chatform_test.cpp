@@ -4,16 +4,16 @@
 #include "talkpane/chatcommands.h"
 #include "talkpane/chatform.h"
 #include "talkpane/chatlog.h"
+#include "talkpane/chatpages.h"
 #include "talkpane/chatsave.h"
 #include "talkpane/chatvars.h"
+#include "talkpane/tabstrip.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(json.parse(line)) << line.toStdString();
         HandleChatCommand(*form, json.value("$.command"), json);
     }
-    QTabWidget &pages() { return *form->widgets().pages; }
+    TChatPages &pages() { return *form->widgets().pages; }
     QStringList logLines(int index) { return form->rooms().chatLogAt(index)->lines(); }
     QStringList sentWith(const char *command)
     {
@@ -90,9 +90,9 @@ TEST_F(ChatFormTest, HostRoomsGetTabsAndTheStripShowsFromTheSecond)
     EXPECT_EQ(form->rooms().tagAt(1), 2);
     EXPECT_FALSE(pages().tabBar()->isHidden());
     EXPECT_TRUE(form->rooms().chatLogAt(1)->isReadOnly());
-    // An ampersand in an id is text, not a tab shortcut ("&&" shows one "&").
+    // An ampersand in an id is text, not the mark of a tab shortcut.
     command(R"({"command":"OPENCHATROOM","peer":"R&D","Ctype":"H"})");
-    EXPECT_EQ(pages().tabText(2), "R&&D");
+    EXPECT_EQ(pages().tabText(2), "R&D");
 }
 
 TEST_F(ChatFormTest, ControlRoomIsSharedAndAnnouncesEachNewPeerOnce)
