@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,13 +17,51 @@ namespace talkpane {
 
 namespace {
 
-const QString OrangeCss = QStringLiteral("#f4430c");
+// The bands' looks, one style sheet each. The rooms between them take none: a style sheet
+// reaches every widget below the one it is set on, and a room's chat log under one costs three
+// times the memory.
+const QString TitleBandStyle = QStringLiteral(
+    "QFrame#scGPPanel_TopBackground { border: none; }"
+    "QFrame#scGPPanel_TopOrange { background: #f4430c; border: none; }"
+    "QLabel#scGPLabel_NameTitle { color: white; font-family: Roboto; font-weight: bold;"
+    " font-size: 15px; border: none; }"
+    "QToolButton { border: none; background: transparent; }"
+    "QToolButton:hover { background: #f76a3c; }"
+    "QToolButton:pressed { background: #c7360a; }");
+const QString InputBandStyle = QStringLiteral(
+    "QFrame#scGPPanel_BottomBackground { background: white; border: none; }"
+    "QFrame#scGPPanel_InputText, QFrame#scGPPanel_SendIcon { border: none; }"
+    "QLineEdit { color: black; font-family: Roboto; font-size: 16px; background: white;"
+    " border: 1px solid #c8c8c8; border-radius: 4px; padding: 0 6px; }"
+    "QLineEdit:hover, QLineEdit:focus { border: 1px solid #f4430c; }"
+    "QPushButton { background: #f4430c; border: none; border-radius: 3px; }"
+    "QPushButton:hover { background: #f76a3c; }"
+    "QPushButton:pressed { background: #c7360a; }");
 
-QFrame *Panel(QWidget *parent, const char *name, const QString &css)
+// The panel that fills the window: white, with a 1-pixel frame in the shadow colour.
+class TMainPanel final : public QFrame
 {
-    auto *panel = new QFrame(parent);
+public:
+    explicit TMainPanel(QWidget *parent)
+        : QFrame(parent)
+    {
+        setContentsMargins(1, 1, 1, 1); // the frame's line
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(180, 180, 180));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+template <typename Frame = QFrame> Frame *Panel(QWidget *parent, const char *name)
+{
+    auto *panel = new Frame(parent);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(panel->objectName(), css));
     return panel;
 }
 
@@ -35,9 +74,6 @@ QToolButton *BandButton(QWidget *parent, const char *name, frame::TGlyph glyph, 
     button->setIconSize(QSize(20, 20));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                         "QToolButton:hover { background: #f76a3c; }"
-                                         "QToolButton:pressed { background: #c7360a; }"));
     return button;
 }
 
@@ -48,20 +84,19 @@ TChatWidgets BuildChatLayout(QWidget *form)
     TChatWidgets w;
     auto *outer = new QVBoxLayout(form);
     outer->setContentsMargins(0, 0, 0, 0);
-    QFrame *main = Panel(form, "scGPPanel_MainBackground",
-                         QStringLiteral("background: white; border: 1px solid #b4b4b4;"));
+    QFrame *main = Panel<TMainPanel>(form, "scGPPanel_MainBackground");
     outer->addWidget(main);
     auto *column = new QVBoxLayout(main);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     // Title band.
-    QFrame *top = Panel(main, "scGPPanel_TopBackground", QStringLiteral("border: none;"));
+    QFrame *top = Panel(main, "scGPPanel_TopBackground");
+    top->setStyleSheet(TitleBandStyle);
     top->setFixedHeight(35);
     auto *topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
-    QFrame *orange = Panel(top, "scGPPanel_TopOrange",
-                           QStringLiteral("background: %1; border: none;").arg(OrangeCss));
+    QFrame *orange = Panel(top, "scGPPanel_TopOrange");
     topRow->addWidget(orange);
     auto *band = new QHBoxLayout(orange);
     band->setContentsMargins(12, 0, 0, 0);
@@ -69,8 +104,6 @@ TChatWidgets BuildChatLayout(QWidget *form)
     w.title = new QLabel(QStringLiteral("Chat"), orange);
     w.title->setObjectName(QStringLiteral("scGPLabel_NameTitle"));
     w.title->setTextFormat(Qt::PlainText);
-    w.title->setStyleSheet(QStringLiteral(
-        "color: white; font-family: Roboto; font-weight: bold; font-size: 15px; border: none;"));
     band->addWidget(w.title, 1, Qt::AlignVCenter);
     w.saveButton = BandButton(orange, "scGPGlyphButton_SaveToFile", frame::TGlyph::Download, 35);
     w.saveButton->setToolTip(QStringLiteral("Save to file"));
@@ -82,8 +115,7 @@ TChatWidgets BuildChatLayout(QWidget *form)
     column->addWidget(top);
 
     // The rooms.
-    QFrame *middle = Panel(main, "scGPPanel_MiddleBackground",
-                           QStringLiteral("background: white; border: none;"));
+    QFrame *middle = Panel(main, "scGPPanel_MiddleBackground");
     auto *middleBox = new QVBoxLayout(middle);
     middleBox->setContentsMargins(0, 0, 0, 0);
     w.pages = new TChatPages(middle);
@@ -93,13 +125,13 @@ TChatWidgets BuildChatLayout(QWidget *form)
     column->addWidget(middle, 1);
 
     // Input band.
-    QFrame *bottom = Panel(main, "scGPPanel_BottomBackground",
-                           QStringLiteral("background: white; border: none;"));
+    QFrame *bottom = Panel(main, "scGPPanel_BottomBackground");
+    bottom->setStyleSheet(InputBandStyle);
     bottom->setFixedHeight(84);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(0, 0, 0, 0);
     bottomRow->setSpacing(0);
-    QFrame *inputPanel = Panel(bottom, "scGPPanel_InputText", QStringLiteral("border: none;"));
+    QFrame *inputPanel = Panel(bottom, "scGPPanel_InputText");
     inputPanel->setFixedWidth(249);
     auto *inputBox = new QVBoxLayout(inputPanel);
     inputBox->setContentsMargins(15, 25, 5, 27);
@@ -108,15 +140,9 @@ TChatWidgets BuildChatLayout(QWidget *form)
     w.input->setPlaceholderText(QStringLiteral("Type your message ..."));
     w.input->setMaxLength(255);
     w.input->setFixedHeight(32);
-    w.input->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { color: black; font-family: Roboto; font-size: 16px; background: white;"
-            " border: 1px solid #c8c8c8; border-radius: 4px; padding: 0 6px; }"
-            "QLineEdit:hover, QLineEdit:focus { border: 1px solid %1; }")
-            .arg(OrangeCss));
     inputBox->addWidget(w.input);
     bottomRow->addWidget(inputPanel);
-    QFrame *sendPanel = Panel(bottom, "scGPPanel_SendIcon", QStringLiteral("border: none;"));
+    QFrame *sendPanel = Panel(bottom, "scGPPanel_SendIcon");
     auto *sendBox = new QVBoxLayout(sendPanel);
     sendBox->setContentsMargins(5, 25, 17, 27);
     w.sendButton = new QPushButton(sendPanel);
@@ -125,11 +151,6 @@ TChatWidgets BuildChatLayout(QWidget *form)
     w.sendButton->setIconSize(QSize(20, 20));
     w.sendButton->setFocusPolicy(Qt::NoFocus);
     w.sendButton->setFixedHeight(32);
-    w.sendButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: none; border-radius: 3px; }"
-                       "QPushButton:hover { background: #f76a3c; }"
-                       "QPushButton:pressed { background: #c7360a; }")
-            .arg(OrangeCss));
     sendBox->addWidget(w.sendButton);
     bottomRow->addWidget(sendPanel, 1);
     column->addWidget(bottom);
