@@ -21,20 +21,25 @@ namespace talkpane {
 
 namespace {
 
-// The window with its link to the master; the link is the window's child.
+// The window with its link to the master; the link is the window's child. The link connects and
+// announces itself before the window is built: building it loads the font database, which the
+// master need not wait for. Nothing the master sends is read before the event loop runs.
 std::unique_ptr<QWidget> CreateChatWindow()
 {
+    auto link = std::make_unique<frame::MasterLink>(ChatLinkConfig());
+    const bool connected = link->ConnectToMasterPipe();
     auto form = std::make_unique<TFmain>();
-    auto *link = new frame::MasterLink(ChatLinkConfig(), form.get());
+    link->setParent(form.get());
+    frame::MasterLink *sender = link.release();
     TFmain *window = form.get();
-    form->setMasterSend([link](const QString &tag, const frame::MasterLink::Builder &build) {
-        return link->send(tag, build);
+    form->setMasterSend([sender](const QString &tag, const frame::MasterLink::Builder &build) {
+        return sender->send(tag, build);
     });
-    QObject::connect(link, &frame::MasterLink::commandReceived, window,
+    QObject::connect(sender, &frame::MasterLink::commandReceived, window,
                      [window](const QString &command, const platform::JsonReader &message) {
                          HandleChatCommand(*window, command, message);
                      });
-    if (!link->ConnectToMasterPipe())
+    if (!connected)
         GF_WriteLog(QStringLiteral("[TFmain.FormCreate] MasterPipe not connected"), false);
     return form;
 }
