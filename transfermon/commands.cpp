@@ -5,8 +5,13 @@
 #include "frame/exceptiontext.h"
 #include "frame/framevars.h"
 #include "platform/system/json.h"
+#include "transfermon/clipagentlauncher.h"
+#include "transfermon/clipagentregistry.h"
+#include "transfermon/clipfilelist.h"
+#include "transfermon/globalvars.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -132,11 +137,72 @@ void TMasterCommands::CtrDisconnect(const platform::JsonReader &message)
     }
 }
 
-// Remote text for the local clipboard: handled by the clipboard listener.
-void TMasterCommands::SetClip(const platform::JsonReader &) {}
+void TMasterCommands::SetClip(const platform::JsonReader &message)
+{
+    const QString text = ReadText(message.root().member("txt"));
+    if (!text.isEmpty()) {
+        m_host.SetClip(text);
+    }
+}
 
-// The remote clipboard's files: recorded for the clipboard agent, which is started here.
-void TMasterCommands::PrepareClipFile(const platform::JsonReader &) {}
+void TMasterCommands::PrepareClipFile(const platform::JsonReader &message)
+{
+    const QString tag = kDataInTag + QStringLiteral(" PREPARECLIPFILE ");
+    GF_WriteLog(tag, false);
+    const auto [files, utilspathMember, peerMember] =
+        message.root().members({"files", "utilspath", "peer"});
+    if (!files) {
+        GF_WriteLog(tag + QStringLiteral("without its file list (files): ignored"), true);
+        return;
+    }
+    const QString utilspath = ReadText(utilspathMember);
+    if (peerMember) {
+        GV_ClipboardPeer = ReadText(peerMember);
+    }
+    if (utilspath.isEmpty()) {
+        GF_WriteLog(tag + QStringLiteral("without the clipboard agent's path (utilspath): ignored"),
+                    true);
+        return;
+    }
+    int count = 0;
+    if (files.isArray()) {
+        count = files.childCount();
+    } else {
+        GF_WriteLog(tag + QStringLiteral("files is not an array"), false);
+    }
+    GF_WriteLog(tag + QStringLiteral("files ") + QString::number(count), false);
+    if (count > 0) {
+        GV_FileClipBoardReceived = std::make_unique<TFileClipBoardReceived>(GV_ClipboardPeer);
+        for (const platform::JsonValue &file : files) {
+            const auto [id, name, lastWrite, type, size] =
+                file.members({"idfile", "filename", "lastWRite", "type", "filesize"});
+            const QString idText = ReadText(id);
+            const std::int64_t sizeValue = ReadInt64(size);
+            if (idText.isEmpty() || sizeValue <= 0) {
+                GF_WriteLog(tag + QStringLiteral("file ") + ReadText(name) +
+                                QStringLiteral(" of size ") + QString::number(sizeValue) +
+                                QStringLiteral(" left out"),
+                            true);
+                continue;
+            }
+            GV_FileClipBoardReceived->SetFileInClipboard(idText, ReadText(name), sizeValue,
+                                                         ReadText(lastWrite), ReadText(type));
+        }
+    }
+    if (GF_IsClipAgentConnected(GV_ConnectedIdOnPipe)) {
+        GF_WriteLog(tag + QStringLiteral("SendStopPasteToClipAgent"), false);
+        m_host.SendStopPasteToClipAgent();
+    }
+    const std::int32_t result =
+        m_host.StartClipAgent(ClipAgentProgram(utilspath),
+                              ClipAgentArguments(GV_ProcessID, GV_ClipboardPeer, GV_LogsFolder));
+    if (result != 0) {
+        GF_WriteLog(tag + QStringLiteral("cannot start the clipboard agent ") + utilspath +
+                        QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(result)),
+                    true);
+        GV_FileClipBoardReceived.reset();
+    }
+}
 
 void TMasterCommands::FileTrans(const platform::JsonReader &message)
 {
@@ -174,8 +240,18 @@ void TMasterCommands::ChangeLang(const platform::JsonReader &message)
     }
 }
 
-// Clipboard sharing on or off: handled by the clipboard listener.
-void TMasterCommands::SetShClip(const platform::JsonReader &) {}
+void TMasterCommands::SetShClip(const platform::JsonReader &message)
+{
+    const platform::JsonValue share = message.root().member("share");
+    if (!share) {
+        return;
+    }
+    const bool on = ReadText(share) == QStringLiteral("1");
+    GV_ShareClipboard = on;
+    GF_WriteLog(kDataInTag + (on ? QStringLiteral("  GC_SETSHCLIP TRUE ")
+                                 : QStringLiteral("  GC_SETSHCLIP FALSE ")),
+                false);
+}
 
 void TMasterCommands::ReciveClipFile(const platform::JsonReader &message)
 {

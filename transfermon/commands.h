@@ -7,7 +7,9 @@
 #include "transfermon/transferqueue.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace platform {
@@ -26,6 +28,13 @@ public:
     virtual bool IsAppVisible() const = 0;
     // The transfers of an ended control connection go (GF_ControlDisconnect).
     virtual void ControlDisconnect(const QString &control) = 0;
+    // The clipboard's part; a host without one ignores the clipboard commands.
+    // The remote side's text onto the local clipboard, marked as the remote side's.
+    virtual void SetClip(const QString &) {}
+    // "CLOSE" to every clipboard agent.
+    virtual void SendStopPasteToClipAgent() {}
+    // Starts the clipboard agent program; 0 when it runs, else why not (an errno value).
+    virtual std::int32_t StartClipAgent(const QString &, const QStringList &) { return ENOSYS; }
 
 protected:
     ~ICommandHost() = default;

@@ -4,5 +4,6 @@ namespace transfermon {
 
 TFmain *Fmain = nullptr;
 std::atomic<bool> GV_ShareClipboard{true};
+QString GV_ClipboardPeer;
 
 } // namespace transfermon

@@ -1,5 +1,6 @@
 #include "transfermon/mainform.h"
 
+#include "foundation/globalvars.h"
 #include "foundation/langtable.h"
 #include "foundation/processfunctions.h"
 #include "foundation/writelog.h"
@@ -8,6 +9,8 @@
 #include "frame/formtranslation.h"
 #include "frame/framevars.h"
 #include "frame/windowhelpers.h"
+#include "transfermon/clipagentlauncher.h"
+#include "transfermon/clipfilelist.h"
 #include "transfermon/frametransfer.h"
 #include "transfermon/globalfunctions.h"
 #include "transfermon/globalvars.h"
@@ -44,11 +47,20 @@ QFont FormFont()
 } // namespace
 
 TFmain::TFmain(std::unique_ptr<platform::TaskbarProgress> taskbar, QWidget *parent)
+    : TFmain(TFmainPlatform{std::move(taskbar), {}, {}}, parent)
+{}
+
+TFmain::TFmain(TFmainPlatform platform, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , CPipeRemote(frame::MasterLinkConfig::transfermon(), this)
-    , Taskbar1(taskbar
-                   ? std::move(taskbar)
+    , Taskbar1(platform.taskbar
+                   ? std::move(platform.taskbar)
                    : platform::CreateLauncherEntryProgress(QStringLiteral("transfermon.desktop")))
+    , m_clipboard(platform.clipboard ? std::move(platform.clipboard)
+                                     : platform::CreateSystemClipboard())
+    , m_agentStarter(platform.agentStarter ? std::move(platform.agentStarter)
+                                           : std::make_unique<platform::ProcessJob>())
+    , PipeServCA(CPipeRemote, GV_ConnectedIdOnPipe, GV_FileClipBoardReceived)
     , scScrollBox_FileTransfer(new TScrollBoxTransfers(this, GV_FileInQueue, this))
     , m_widgets(BuildFmainWidgets(this, scScrollBox_FileTransfer))
     , m_commands(*this, GV_FileInQueue)
@@ -303,22 +315,68 @@ void TFmain::CPipeRemoteCommand(const QString &command, const platform::JsonRead
     m_commands.Dispatch(command, message);
 }
 
-// Stops every clipboard transfer: the clipboard listener's part.
-void TFmain::b_ClipboardStopClick() {}
+void TFmain::b_ClipboardStopClick()
+{
+    m_clipboardMirror->b_ClipboardStopClick(GV_FileInQueue);
+}
 
-// The clipboard listener's set-up, made at window creation.
-void TFmain::SetUpClipboardListener() {}
+void TFmain::SetClip(const QString &text)
+{
+    m_clipboardMirror->SetClip(text);
+}
 
-// The clipboard agent's pipe server: starts listening at window creation...
-void TFmain::StartClipAgentServer() {}
+void TFmain::SendStopPasteToClipAgent()
+{
+    PipeServCA.SendStopPasteToClipAgent();
+}
 
-// ...and stops when the window closes.
-void TFmain::StopClipAgentServer() {}
+std::int32_t TFmain::StartClipAgent(const QString &program, const QStringList &arguments)
+{
+    std::int64_t pid = 0;
+    return GF_EseguiProcessoEx(*m_agentStarter, program, pid, arguments);
+}
 
-// The clipboard agent hears of each report of a clipboard file (end notices).
-void TFmain::NotifyClipAgentOfReport(const TFileInQueue &) {}
+void TFmain::SetUpClipboardListener()
+{
+    m_clipboardMirror = std::make_unique<TClipboardMirror>(m_clipboard.get(), CPipeRemote,
+                                                           PipeServCA, GV_ConnectedIdOnPipe);
+}
 
-// The clipboard agents are told to stop when a control connection ends.
-void TFmain::StopClipAgents() {}
+void TFmain::StartClipAgentServer()
+{
+    PipeServCA.Listen(GV_ProcessID);
+}
+
+void TFmain::StopClipAgentServer()
+{
+    PipeServCA.Close();
+}
+
+// Every report of a clipboard file tells its peer's agent how the file ended.
+void TFmain::NotifyClipAgentOfReport(const TFileInQueue &item)
+{
+    const QString &status = item.Status();
+    if (status == QStringLiteral("FILEINUSE") || status == QStringLiteral("FILEERROR") ||
+        status == QStringLiteral("CANCELLED")) {
+        GF_WriteLog(QStringLiteral("[addUpdateTransferFrame] SendStopPasteToClipAgent ") +
+                        item.Control(),
+                    false);
+        PipeServCA.SendStopPasteToClipAgent(item.Control());
+    } else if (status == QStringLiteral("COMPLETED")) {
+        GF_WriteLog(QStringLiteral("[addUpdateTransferFrame] SendReceivedClipboardFile ") +
+                        item.Id(),
+                    false);
+        PipeServCA.SendReceivedClipboardFile(item.Control(), item.Id());
+    }
+}
+
+// An ended control connection stops the clipboard agents.
+void TFmain::StopClipAgents()
+{
+    if (GF_IsClipAgentConnected(GV_ConnectedIdOnPipe)) {
+        GF_WriteLog(QStringLiteral("[GF_ControlDisconnect] SendStopPasteToClipAgent"), false);
+        PipeServCA.SendStopPasteToClipAgent();
+    }
+}
 
 } // namespace transfermon

@@ -2,13 +2,18 @@
 // TFmain: the transfer monitor's window. A small frameless panel at the top right of the screen
 // listing the transfers the master reports, newest on top, with the taskbar button showing the
 // progress of the transfer reported last. Its creation translates it, starts the refresh,
-// language and close threads and connects to the master (up to three attempts, 200 ms apart);
-// the master's lines arrive through the master link and go to the command table. The close
-// button only hides it (in the development run mode it ends the program). Main thread.
+// language and close threads, sets up the clipboard mirror, starts the clipboard agents' pipe
+// and connects to the master (up to three attempts, 200 ms apart); the master's lines arrive
+// through the master link and go to the command table. The close button only hides it (in the
+// development run mode it ends the program). Main thread.
 
 #include "frame/framethreads.h"
 #include "frame/masterlink.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/desktop/taskbarprogress.h"
+#include "platform/system/processjob.h"
+#include "transfermon/clipagentserver.h"
+#include "transfermon/clipboardmirror.h"
 #include "transfermon/commands.h"
 #include "transfermon/fmainwidgets.h"
 #include "transfermon/imainform.h"
@@ -23,16 +28,28 @@ namespace transfermon {
 class TScrollBoxTransfers;
 class TTHUpdateFileProgress;
 
+// What the window uses of the desktop; an empty member takes the desktop's own.
+struct TFmainPlatform
+{
+    // The taskbar progress; by default the desktop's launcher entry.
+    std::unique_ptr<platform::TaskbarProgress> taskbar;
+    // The clipboard; by default the desktop's (none without a GUI application).
+    std::unique_ptr<platform::Clipboard> clipboard;
+    // Starts the clipboard agents; by default a job that ends them with the program.
+    std::unique_ptr<platform::ProgramStarter> agentStarter;
+};
+
 class TFmain : public QWidget, public IMainForm, public ICommandHost
 {
     Q_OBJECT
 public:
-    // taskbar: where the taskbar progress goes; by default the desktop's launcher entry.
-    explicit TFmain(std::unique_ptr<platform::TaskbarProgress> taskbar = {},
-                    QWidget *parent = nullptr);
+    explicit TFmain(TFmainPlatform platform = {}, QWidget *parent = nullptr);
+    explicit TFmain(std::unique_ptr<platform::TaskbarProgress> taskbar, QWidget *parent = nullptr);
     ~TFmain() override;
 
     frame::MasterLink &masterLink() { return CPipeRemote; }
+    TClipAgentServer &clipAgentServer() { return PipeServCA; }
+    TClipboardMirror &clipboardMirror() { return *m_clipboardMirror; }
     TScrollBoxTransfers &transferList() { return *scScrollBox_FileTransfer; }
     const TFmainWidgets &widgets() const { return m_widgets; }
 
@@ -54,6 +71,9 @@ public:
     void HideApp() override;
     bool IsAppVisible() const override;
     void ControlDisconnect(const QString &control) override;
+    void SetClip(const QString &text) override;
+    void SendStopPasteToClipAgent() override;
+    std::int32_t StartClipAgent(const QString &program, const QStringList &arguments) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,7 +89,6 @@ private:
     void MinButtonClick();
     void CPipeRemoteCommand(const QString &command, const platform::JsonReader &message);
 
-    // Clipboard places, filled by the clipboard listener and the clipboard agent's server.
     void SetUpClipboardListener();
     void StartClipAgentServer();
     void StopClipAgentServer();
@@ -78,6 +97,10 @@ private:
 
     frame::MasterLink CPipeRemote;
     std::unique_ptr<platform::TaskbarProgress> Taskbar1;
+    std::unique_ptr<platform::Clipboard> m_clipboard;
+    std::unique_ptr<platform::ProgramStarter> m_agentStarter;
+    TClipAgentServer PipeServCA;
+    std::unique_ptr<TClipboardMirror> m_clipboardMirror;
     TScrollBoxTransfers *scScrollBox_FileTransfer; // child
     TFmainWidgets m_widgets;
     TMasterCommands m_commands;

@@ -1,0 +1,65 @@
+#pragma once
+// The desktop's clipboard (the CLIPBOARD selection, not the primary selection): what it holds,
+// a signal for each change, and text put on it for the remote side with a marker of our own, so
+// that the change it causes can be told apart from the user's.
+//
+// Readings are made from the content each time they are asked for; a content that cannot be
+// read now (another program holds the selection and does not answer) reads as nothing. A file
+// list is a "text/uri-list" with at least one local file:// address; an address list without
+// one (a browser's links) is no file list, and its other addresses are not files.
+//
+// The system clipboard sees changes made by any program while the program's windows are hidden.
+// Tests derive from Clipboard with a content of their own. Main thread only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QMimeData;
+
+namespace platform {
+
+// The format that marks text the program put on the clipboard for the remote side.
+inline constexpr char kRemoteMarkerMimeType[] = "application/x-corvaneremote-dataobject";
+
+// The local files of data's address list, as paths in their order; empty when it has none.
+QStringList LocalFilesOf(const QMimeData &data);
+
+class Clipboard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Clipboard(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
+
+    virtual bool hasFormat(const QString &mimeType);
+    bool hasRemoteMarker() { return hasFormat(QString::fromLatin1(kRemoteMarkerMimeType)); }
+    virtual bool hasText();
+    // Nothing when the content cannot be read now.
+    virtual std::optional<QString> text();
+    virtual bool hasFileList();
+    // The local files, in order; nothing when the content cannot be read now.
+    virtual std::optional<QStringList> fileList();
+
+    // Replaces the content by text marked as the remote side's. False, with the reason, when
+    // the clipboard refused it.
+    bool setRemoteText(const QString &text, QString *error = nullptr);
+
+Q_SIGNALS:
+    // The content changed (by any program, this one included).
+    void changed();
+
+protected:
+    // The content now; null when it cannot be read. Valid until the next call.
+    virtual const QMimeData *content() = 0;
+    virtual bool setContent(std::unique_ptr<QMimeData> data, QString *error) = 0;
+};
+
+// The desktop's clipboard; null when the program has no clipboard (no GUI application).
+std::unique_ptr<Clipboard> CreateSystemClipboard(QObject *parent = nullptr);
+
+} // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/system/processjob.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kEndTimeoutMs = 2000;
+
+// Why exec failed, as the system tells it for the path.
+int StartErrno(const QString &program)
+{
+    if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
+        return errno;
+    return ENOEXEC;
+}
+
+} // namespace
+
+ProcessJob::ProcessJob(QObject *parent)
+    : QObject(parent)
+{}
+
+ProcessJob::~ProcessJob()
+{
+    endAll();
+}
+
+std::optional<qint64> ProcessJob::start(const QString &program, const QStringList &arguments,
+                                        Failure *failure)
+{
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const pid_t parent = ::getpid();
+    // Runs in the child between fork and exec: only system calls.
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // This process died before the death signal was asked for: nobody would send it.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+    process->start();
+    if (!process->waitForStarted(kStartTimeoutMs)) {
+        if (failure)
+            *failure = {StartErrno(program), process->errorString()};
+        delete process;
+        return std::nullopt;
+    }
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return process->processId();
+}
+
+QList<qint64> ProcessJob::running() const
+{
+    QList<qint64> pids;
+    for (const QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        if (process->state() == QProcess::Running)
+            pids += process->processId();
+    }
+    return pids;
+}
+
+void ProcessJob::endAll()
+{
+    const QList<QProcess *> processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    for (QProcess *process : processes) {
+        // Only a leader not yet reaped: its id cannot have gone to another group.
+        if (process->state() == QProcess::Running)
+            ::kill(-pid_t(process->processId()), SIGKILL);
+    }
+    for (QProcess *process : processes) {
+        if (process->state() != QProcess::NotRunning)
+            process->waitForFinished(kEndTimeoutMs);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+// PipeServCA: the pipe "transfermoncb<pid>" on which the clipboard agents that the monitor
+// starts identify themselves, fetch the remote clipboard's file list, report where the user
+// pasted it and hear when files arrive or pasting must stop.
+//
+// Only processes of the monitor's own user in its own session are served: every connection is
+// checked from the kernel's peer credentials before anything is sent to it. The agent's messages
+// are whole JSON objects framed per connection (two in one arrival, or one in two, both work; an
+// object of more than 1 MiB drops the connection). A connection must have said who it is
+// (IAMTHIS) before its other messages are heard. Messages to the agents end with CR LF.
+//
+// Main thread: the pipe raises its events there, and the registry and the file list it shares
+// with the rest of the monitor are main-thread data. No exception leaves a handler.
+
+#include "platform/ipc/jsonobjectframer.h"
+#include "platform/ipc/localpipe.h"
+#include "transfermon/clipagentregistry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace frame {
+class MasterLink;
+}
+namespace platform {
+class JsonValue;
+}
+
+namespace transfermon {
+
+class TFileClipBoardReceived;
+
+class TClipAgentServer : public QObject
+{
+    Q_OBJECT
+public:
+    // Whether a connecting process may be served.
+    using PeerCheck = std::function<bool(const platform::PeerCredentials &peer)>;
+    // The monitor's own effective user and audit session.
+    static PeerCheck SameUserAndSession();
+
+    // registry and files are the monitor's (GV_ConnectedIdOnPipe, GV_FileClipBoardReceived);
+    // master carries RECLFI on.
+    TClipAgentServer(frame::MasterLink &master, TConnectedIdsOnPipe &registry,
+                     std::unique_ptr<TFileClipBoardReceived> &files,
+                     PeerCheck peerCheck = SameUserAndSession(), QObject *parent = nullptr);
+
+    // "transfermoncb" + pid.
+    static QString pipeNameFor(std::int64_t pid);
+    // Starts listening; false after an error line.
+    bool Listen(std::int64_t pid);
+    // Stops listening; connections that are open stay.
+    void Close();
+    platform::PipeServer &pipe() { return PipeServCA; }
+
+    // "WHOAREYOU" to one connection.
+    void SendWhoAreYou(int idConn);
+    // "ENDFILE" for idfile to the first connection registered for idPeer.
+    void SendReceivedClipboardFile(const QString &idPeer, const QString &idfile);
+    // "CLOSE" to every clipboard agent, the last registered first; a failed send does not stop
+    // the others.
+    void SendStopPasteToClipAgent();
+    // "CLOSE" to the first connection registered for idPeer, whatever its name.
+    void SendStopPasteToClipAgent(const QString &idPeer);
+    // "RECLFI" to the master: where the agent of idPeer pasted a file.
+    bool SendToRemoteStartReceiveFileInClip(const QString &FileName, const QString &idPeer,
+                                            std::int64_t FileSize);
+
+private:
+    void PipeServCAConnected(int id);
+    void PipeServCARefused(const QString &reason);
+    void PipeServCADataIn(int id, const QString &text);
+    void PipeServCADisconnected(int id);
+    void HandleMessage(int id, const QString &text);
+    void InfoClprd(int id, const QString &command);
+    void IAmThis(int id, const platform::JsonValue &root);
+    void RecLfi(int id, const platform::JsonValue &root);
+    void EndFile(int id, const platform::JsonValue &root);
+    // Whether the connection said who it is; otherwise an error line names the command.
+    bool Registered(int id, const QString &command) const;
+    bool Send(int id, const QString &text, QString *error);
+    // The first connection registered for idPeer; -1, after tag's debug line, when there is
+    // none or no connection at all.
+    std::int32_t PeerConnection(const QString &tag, const QString &idPeer) const;
+
+    frame::MasterLink &m_master;
+    TConnectedIdsOnPipe &m_registry;
+    std::unique_ptr<TFileClipBoardReceived> &m_files;
+    PeerCheck m_peerCheck;
+    platform::PipeServer PipeServCA;
+    QHash<int, std::shared_ptr<platform::JsonObjectFramer>> m_framers;
+};
+
+} // namespace transfermon

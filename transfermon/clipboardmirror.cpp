@@ -1,0 +1,128 @@
+#include "transfermon/clipboardmirror.h"
+
+#include "foundation/globalvars.h"
+#include "foundation/ini.h"
+#include "foundation/processfunctions.h"
+#include "foundation/writelog.h"
+#include "frame/exceptiontext.h"
+#include "frame/framevars.h"
+#include "frame/masterlink.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/system/json.h"
+#include "transfermon/clipagentserver.h"
+#include "transfermon/globalvars.h"
+#include "transfermon/transferqueue.h"
+
+namespace transfermon {
+
+TClipboardMirror::TClipboardMirror(platform::Clipboard *clipboard, frame::MasterLink &master,
+                                   TClipAgentServer &agents, const TConnectedIdsOnPipe &registry,
+                                   SleepFunction sleep, QObject *parent)
+    : QObject(parent)
+    , m_clipboard(clipboard)
+    , m_master(master)
+    , m_agents(agents)
+    , m_registry(registry)
+    , m_sleep(std::move(sleep))
+{
+    if (!m_clipboard) {
+        GF_WriteLog(QStringLiteral("TFmain.FormCreate] - fAddClipboardFormatListener FAILS"),
+                    false);
+        return;
+    }
+    GF_WriteLog(QStringLiteral("TFmain.FormCreate] use NEW API CLIPBOARD "), false);
+    connect(m_clipboard, &platform::Clipboard::changed, this, &TClipboardMirror::WMClipboardUpdate);
+}
+
+void TClipboardMirror::WMClipboardUpdate()
+{
+    try {
+        if (!GV_ShareClipboard || !m_clipboard || m_clipboard->hasRemoteMarker())
+            return;
+        if (GF_IsUnderDebugger() && GV_FatherPID == 0)
+            ReadDevMasterPid();
+        if (m_clipboard->hasFileList() && GF_IsClipAgentConnected(m_registry)) {
+            GF_WriteLog(QStringLiteral(" [TFmain.WMClipboardUpdate] SendStopPasteToClipAgent "),
+                        false);
+            m_agents.SendStopPasteToClipAgent();
+        }
+        SendToRemoteClipboardEvent();
+    } catch (...) {
+        GF_WriteLog(
+            QStringLiteral("[TFmain.WMClipboardUpdate] EX ") + frame::currentExceptionText(), true);
+    }
+}
+
+void TClipboardMirror::ReadDevMasterPid()
+{
+    const QString value =
+        IniReadString(GV_AppDataFolder + QStringLiteral("ini_pid.ini"), QStringLiteral("pids"),
+                      QString::number(GV_SessionID), QStringLiteral("0"), true);
+    bool ok = false;
+    const std::int32_t pid = value.toInt(&ok);
+    GV_FatherPID = ok ? pid : 0;
+    if (GV_FatherPID > 0)
+        m_master.ConnectToMasterPipe();
+}
+
+bool TClipboardMirror::SendToRemoteClipboardEvent()
+{
+    if (!m_clipboard)
+        return false;
+    // The clipboard's sender gives up silently.
+    if (!m_master.isConnected() && !m_master.ConnectToMasterPipe())
+        return false;
+    const std::optional<TClipboardChange> change = ReadClipboardChange(*m_clipboard, m_sleep);
+    if (!change)
+        return false;
+    return m_master.send(
+        {QString(), QStringLiteral("[TFmain.SendClipboardEvent]  EX ")},
+        [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); });
+}
+
+void TClipboardMirror::SetClip(const QString &text)
+{
+    if (text.isEmpty() || !m_clipboard)
+        return;
+    QString error;
+    if (!m_clipboard->setRemoteText(text, &error))
+        GF_WriteLog(QStringLiteral("[TFmain.CPipeRemoteDataIn] SETCLIP  EX ") + error, true);
+}
+
+void TClipboardMirror::b_ClipboardStopClick(const TFileQueue &queue)
+{
+    QStringList files;
+    QString peer;
+    for (const TFileInQueue &item : queue.snapshot()) {
+        if (item.OnClipboard()) {
+            files += item.Id();
+            peer = item.Control();
+        }
+    }
+    if (files.isEmpty())
+        return;
+    GF_WriteLog(QStringLiteral("[TFmain.b_ClipboardStopClick] SendStopPasteToClipAgent "), false);
+    m_agents.SendStopPasteToClipAgent();
+    SendToRemoteStopClipboard(files, peer);
+}
+
+bool TClipboardMirror::SendToRemoteStopClipboard(const QStringList &Listfiles,
+                                                 const QString &PeerID)
+{
+    const QString tag = QStringLiteral("[TFmain.SendToRemoteStopClipboard]");
+    return m_master.send(
+        {tag + QStringLiteral(" MasterPipe not connected "), tag + QStringLiteral(" EX: ")},
+        [&](platform::JsonWriter &writer) {
+            writer.add(QStringLiteral("command"), QStringLiteral("ABORTCLIP"));
+            writer.add(QStringLiteral("peer"), PeerID);
+            writer.beginArray(QStringLiteral("Files"));
+            for (const QString &id : Listfiles) {
+                writer.beginObject();
+                writer.add(QStringLiteral("id"), id);
+                writer.endObject();
+            }
+            writer.endArray();
+        });
+}
+
+} // namespace transfermon
