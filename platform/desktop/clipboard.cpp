@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
+const QString kPlainText = QStringLiteral("text/plain");
 
 class SystemClipboard final : public Clipboard
 {
@@ -60,7 +61,8 @@ bool Clipboard::hasFormat(const QString &mimeType)
 bool Clipboard::hasText()
 {
     const QMimeData *data = content();
-    return data && data->hasText();
+    // Text of its own: QMimeData also reads an address list as text.
+    return data && data->hasFormat(kPlainText);
 }
 
 std::optional<QString> Clipboard::text()

@@ -38,6 +38,7 @@ public:
 
     virtual bool hasFormat(const QString &mimeType);
     bool hasRemoteMarker() { return hasFormat(QString::fromLatin1(kRemoteMarkerMimeType)); }
+    // Text of its own ("text/plain"), not an address list read as text.
     virtual bool hasText();
     // Nothing when the content cannot be read now.
     virtual std::optional<QString> text();

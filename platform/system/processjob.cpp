@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,10 +16,15 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kEndTimeoutMs = 2000;
 
-// Why exec failed, as the system tells it for the path.
+// Why exec failed, as the system would say it for the path.
 int StartErrno(const QString &program)
 {
-    if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
+    const QByteArray path = QFile::encodeName(program);
+    struct stat st
+    {};
+    if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return EACCES;
+    if (::access(path.constData(), X_OK) != 0)
         return errno;
     return ENOEXEC;
 }

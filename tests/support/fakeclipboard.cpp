@@ -1,0 +1,56 @@
+#include "support/fakeclipboard.h"
+
+#include <QUrl>
+
+void FakeClipboard::copyText(const QString &text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    copy(std::move(data));
+}
+
+void FakeClipboard::copyFiles(const QStringList &paths, const std::optional<QString> &text)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls += QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    if (text)
+        data->setText(*text);
+    copy(std::move(data));
+}
+
+void FakeClipboard::copy(std::unique_ptr<QMimeData> data)
+{
+    m_data = std::move(data);
+    Q_EMIT changed();
+}
+
+std::optional<QString> FakeClipboard::text()
+{
+    if (failingTextReads)
+        return std::nullopt;
+    return Clipboard::text();
+}
+
+std::optional<QStringList> FakeClipboard::fileList()
+{
+    if (failingFileListReads > 0) {
+        --failingFileListReads;
+        return std::nullopt;
+    }
+    return Clipboard::fileList();
+}
+
+const QMimeData *FakeClipboard::content()
+{
+    return unreadable ? nullptr : m_data.get();
+}
+
+bool FakeClipboard::setContent(std::unique_ptr<QMimeData> data, QString *)
+{
+    ++programSets;
+    copy(std::move(data));
+    return true;
+}
