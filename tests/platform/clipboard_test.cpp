@@ -19,10 +19,13 @@ TEST(Clipboard, AFileListIsTheLocalFilesOfAnAddressList)
         QByteArray uriList; // empty: no address list at all
         QStringList files;
     } cases[] = {
-        {"files", "file:///home/u/a.txt\r\nfile:///home/u/b%20c.txt\r\n",
+        {"files",
+         "file:///home/u/a.txt\r\nfile:///home/u/b%20c.txt\r\n",
          {QStringLiteral("/home/u/a.txt"), QStringLiteral("/home/u/b c.txt")}},
         {"a browser's links only", "https://example.org/a\r\nhttp://example.org/b\r\n", {}},
-        {"links and a file", "https://example.org/a\r\nfile:///tmp/x\r\n", {QStringLiteral("/tmp/x")}},
+        {"links and a file",
+         "https://example.org/a\r\nfile:///tmp/x\r\n",
+         {QStringLiteral("/tmp/x")}},
         {"a comment line", "# copied\r\nfile:///tmp/y\r\n", {QStringLiteral("/tmp/y")}},
         {"no address list", "", {}},
     };

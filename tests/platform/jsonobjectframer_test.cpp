@@ -64,7 +64,8 @@ TEST(JsonObjectFramer, CutsTheStreamIntoWholeObjects)
         platform::JsonObjectFramer framer;
         const auto result = FeedAll(framer, c.arrivals);
         EXPECT_EQ(result.objects, c.objects) << c.name;
-        EXPECT_EQ(result.garbage.size(), c.garbageRuns) << c.name << ": " << result.garbage.join(u'|').toStdString();
+        EXPECT_EQ(result.garbage.size(), c.garbageRuns)
+            << c.name << ": " << result.garbage.join(u'|').toStdString();
         EXPECT_FALSE(result.overflow) << c.name;
         EXPECT_EQ(framer.buffered(), 0) << c.name;
     }
@@ -107,8 +108,8 @@ TEST(JsonObjectFramer, AnObjectPastTheCapOverflowsAndStopsTheFramer)
         qsizetype total = 0;
         for (const qsizetype piece : c.pieces)
             total += piece;
-        QString message = QStringLiteral(R"({"a":")") + QString(total - 8, u'x') +
-                          QStringLiteral(R"("})");
+        QString message =
+            QStringLiteral(R"({"a":")") + QString(total - 8, u'x') + QStringLiteral(R"("})");
         platform::JsonObjectFramer::Result last;
         QStringList objects;
         qsizetype at = 0;

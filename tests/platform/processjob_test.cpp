@@ -72,9 +72,9 @@ TEST_F(ProcessJobTest, TheEndOfTheJobEndsTheWholeGroup)
     qint64 child = 0;
     {
         platform::ProcessJob job;
-        const auto pid = job.start(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("sleep 60 & echo $! >\"$0\"; wait"), grandchild});
+        const auto pid = job.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! >\"$0\"; wait"), grandchild});
         ASSERT_TRUE(pid);
         leader = *pid;
         ASSERT_TRUE(PumpUntil([&] {

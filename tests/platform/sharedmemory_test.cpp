@@ -30,7 +30,8 @@ private:
 
 QString UniqueName(const char *what)
 {
-    return QStringLiteral("corvane-test-%1-%2").arg(QString::number(::getpid()), QLatin1String(what));
+    return QStringLiteral("corvane-test-%1-%2")
+        .arg(QString::number(::getpid()), QLatin1String(what));
 }
 
 bool Exists(const QString &name)

@@ -2,8 +2,13 @@
 #include "frame/framevars.h"
 #include "platform/system/json.h"
 #include "support/qtprinters.h"
+#include "support/testlog.h"
+#include "transfermon/clipagentregistry.h"
+#include "transfermon/clipfilelist.h"
 #include "transfermon/commands.h"
+#include "transfermon/globalvars.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace transfermon {
@@ -24,11 +29,23 @@ public:
     }
     bool IsAppVisible() const override { return visible; }
     void ControlDisconnect(const QString &control) override { disconnected << control; }
+    void SetClip(const QString &text) override { clipTexts << text; }
+    void SendStopPasteToClipAgent() override { calls << QStringLiteral("CLOSE"); }
+    std::int32_t StartClipAgent(const QString &program, const QStringList &arguments) override
+    {
+        calls << QStringLiteral("start ") + program;
+        agentArguments = arguments;
+        return startResult;
+    }
 
     bool visible = false;
     int raised = 0;
     int hidden = 0;
     QStringList disconnected;
+    QStringList clipTexts;
+    QStringList calls;
+    QStringList agentArguments;
+    std::int32_t startResult = 0;
 };
 
 class CommandsTest : public ::testing::Test
@@ -249,6 +266,172 @@ TEST_F(CommandsTest, HugeFileCountIsBoundedByTheMessage)
                        R"("filename0":"/a","idfile0":"1","filesize0":"5"})"));
     EXPECT_EQ(queue.size(), 1u);
     EXPECT_EQ(host.raised, 1);
+}
+
+} // namespace
+} // namespace transfermon
+
+namespace transfermon {
+namespace {
+
+class ClipboardCommandsTest : public CommandsTest
+{
+protected:
+    void TearDown() override
+    {
+        CommandsTest::TearDown();
+        GV_ShareClipboard = true;
+        GV_ClipboardPeer.clear();
+        GV_FileClipBoardReceived.reset();
+        GV_ConnectedIdOnPipe.clear();
+        GV_LogsFolder.clear();
+    }
+    // The pending files as "id|name|size|lastwrite|type".
+    static QStringList PendingFiles()
+    {
+        QStringList files;
+        if (!GV_FileClipBoardReceived)
+            return files;
+        for (const TClipoardFileInfo &file : GV_FileClipBoardReceived->Values()) {
+            files << QStringList{file.FileId(), file.FileName(), QString::number(file.FileSize()),
+                                 file.FileLastWrite(), file.FileType()}
+                         .join(u'|');
+        }
+        return files;
+    }
+    bool logged(const QString &start)
+    {
+        const QStringList lines = log.texts();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return line.startsWith(start); });
+    }
+
+    TestLog log;
+};
+
+const QString kPrepare = QStringLiteral("[TFmain.CPipeRemoteDataIn] PREPARECLIPFILE ");
+
+TEST_F(ClipboardCommandsTest, SetClipNeedsAText)
+{
+    run(QStringLiteral(R"({"command":"SETCLIP","txt":"remote \"text\""})"));
+    run(QStringLiteral(R"({"command":"SETCLIP","txt":""})"));
+    run(QStringLiteral(R"({"command":"SETCLIP"})"));
+    EXPECT_EQ(host.clipTexts, QStringList{QStringLiteral("remote \"text\"")});
+}
+
+TEST_F(ClipboardCommandsTest, SetShClipSwitchesSharingOnlyForOne)
+{
+    const struct
+    {
+        const char *line;
+        bool before;
+        bool after;
+        const char *logLine; // empty: none
+    } cases[] = {
+        {R"({"command":"SETSHCLIP","share":"0"})", true, false, "  GC_SETSHCLIP FALSE "},
+        {R"({"command":"SETSHCLIP","share":"true"})", true, false, "  GC_SETSHCLIP FALSE "},
+        {R"({"command":"SETSHCLIP","share":"1"})", false, true, "  GC_SETSHCLIP TRUE "},
+        {R"({"command":"SETSHCLIP"})", false, false, ""},
+        {R"({"command":"SETSHCLIP"})", true, true, ""},
+    };
+    for (const auto &c : cases) {
+        GV_ShareClipboard = c.before;
+        const qsizetype before = log.texts().size();
+        run(QString::fromUtf8(c.line));
+        EXPECT_EQ(GV_ShareClipboard.load(), c.after) << c.line;
+        const QStringList lines = log.texts().mid(before);
+        EXPECT_EQ(lines, *c.logLine ? QStringList{QStringLiteral("[TFmain.CPipeRemoteDataIn]") +
+                                                  QString::fromLatin1(c.logLine)}
+                                    : QStringList())
+            << c.line;
+    }
+}
+
+TEST_F(ClipboardCommandsTest, PrepareClipFileKeepsTheFilesAndStartsTheAgent)
+{
+    GV_LogsFolder = QStringLiteral("/var/lib/CorvaneRemote/Logs/");
+    run(QStringLiteral(
+        R"({"command":"PREPARECLIPFILE","utilspath":"\"/opt/clip agent/agent\"",)"
+        R"("peer":"peer \"one\"","files":[)"
+        R"({"idfile":"1","filename":"C:\\a.txt","lastWRite":"w1","type":"F","filesize":"10"},)"
+        R"({"idfile":"2","filename":"C:\\empty.txt","filesize":"0"},)"
+        R"({"idfile":"","filename":"C:\\noid.txt","filesize":"5"},)"
+        R"({"idfile":"3","filename":"/big.iso","filesize":"3000000000"}]})"));
+    EXPECT_EQ(GV_ClipboardPeer, QStringLiteral("peer \"one\""));
+    ASSERT_TRUE(GV_FileClipBoardReceived);
+    EXPECT_EQ(GV_FileClipBoardReceived->PeerID(), QStringLiteral("peer \"one\""));
+    EXPECT_EQ(PendingFiles(), (QStringList{QStringLiteral("1|C:\\a.txt|10|w1|F"),
+                                           QStringLiteral("3|/big.iso|3000000000||")}));
+    EXPECT_TRUE(logged(kPrepare + QStringLiteral("file C:\\empty.txt of size 0 left out")));
+    EXPECT_TRUE(logged(kPrepare + QStringLiteral("file C:\\noid.txt of size 5 left out")));
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("start /opt/clip agent/agent")});
+    EXPECT_EQ(host.agentArguments,
+              (QStringList{QString::number(GV_ProcessID), QStringLiteral("peer \"one\""),
+                           QStringLiteral("1"), QStringLiteral(" /var/lib/CorvaneRemote/Logs/ ")}));
+}
+
+TEST_F(ClipboardCommandsTest, PrepareClipFileWithoutItsMembersStartsNothing)
+{
+    GV_FileClipBoardReceived = std::make_unique<TFileClipBoardReceived>(QStringLiteral("old"));
+    GV_ClipboardPeer = QStringLiteral("old");
+    const struct
+    {
+        const char *line;
+        const char *logLine;
+        const char *peerAfter;
+    } cases[] = {
+        {R"({"command":"PREPARECLIPFILE","utilspath":"/a","peer":"p"})",
+         "without its file list (files): ignored", "old"},
+        {R"({"command":"PREPARECLIPFILE","peer":"p","files":[{"idfile":"1","filesize":"1"}]})",
+         "without the clipboard agent's path (utilspath): ignored", "p"},
+        {R"({"command":"PREPARECLIPFILE","utilspath":"","files":[]})",
+         "without the clipboard agent's path (utilspath): ignored", "p"},
+    };
+    for (const auto &c : cases) {
+        run(QString::fromUtf8(c.line));
+        EXPECT_TRUE(logged(kPrepare + QString::fromUtf8(c.logLine))) << c.line;
+        EXPECT_EQ(GV_ClipboardPeer, QString::fromUtf8(c.peerAfter)) << c.line;
+    }
+    EXPECT_TRUE(host.calls.isEmpty());
+    ASSERT_TRUE(GV_FileClipBoardReceived);
+    EXPECT_EQ(GV_FileClipBoardReceived->PeerID(), QStringLiteral("old"));
+}
+
+TEST_F(ClipboardCommandsTest, PrepareClipFileWithNoFilesStillStartsTheAgent)
+{
+    GV_FileClipBoardReceived = std::make_unique<TFileClipBoardReceived>(QStringLiteral("old"));
+    for (const char *files : {"[]", R"("not an array")"}) {
+        host.calls.clear();
+        run(QStringLiteral(R"({"command":"PREPARECLIPFILE","utilspath":"/a","files":%1})")
+                .arg(QLatin1String(files)));
+        EXPECT_EQ(host.calls, QStringList{QStringLiteral("start /a")}) << files;
+        ASSERT_TRUE(GV_FileClipBoardReceived) << files;
+        EXPECT_EQ(GV_FileClipBoardReceived->PeerID(), QStringLiteral("old")) << files;
+    }
+}
+
+TEST_F(ClipboardCommandsTest, PrepareClipFileStopsRunningAgentsFirst)
+{
+    GF_AddNewClientConnected(GV_ConnectedIdOnPipe, QStringLiteral("p"), 3,
+                             QStringLiteral("Viewer"));
+    const QString line = QStringLiteral(
+        R"({"command":"PREPARECLIPFILE","utilspath":"/a","files":[{"idfile":"1","filesize":"1"}]})");
+    run(line);
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("start /a")});
+    GF_AddNewClientConnected(GV_ConnectedIdOnPipe, QStringLiteral("p"), 4,
+                             QStringLiteral("ClipAgent"));
+    host.calls.clear();
+    run(line);
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("CLOSE"), QStringLiteral("start /a")}));
+}
+
+TEST_F(ClipboardCommandsTest, AFailedStartDropsTheFiles)
+{
+    host.startResult = ENOENT;
+    run(QStringLiteral(R"({"command":"PREPARECLIPFILE","utilspath":"/no/agent","peer":"p",)"
+                       R"("files":[{"idfile":"1","filesize":"1"}]})"));
+    EXPECT_FALSE(GV_FileClipBoardReceived);
+    EXPECT_TRUE(logged(kPrepare + QStringLiteral("cannot start the clipboard agent /no/agent: ")));
 }
 
 } // namespace

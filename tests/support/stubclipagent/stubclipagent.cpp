@@ -103,8 +103,8 @@ private:
                 reply.beginObject();
                 reply.add(QStringLiteral("command"), QStringLiteral("IAMTHIS"));
                 reply.add(QStringLiteral("PeerID"), m_arguments.value(1));
-                reply.add(QStringLiteral("App"),
-                          qEnvironmentVariable("CORVANE_STUBAGENT_APP", QStringLiteral("ClipAgent")));
+                reply.add(QStringLiteral("App"), qEnvironmentVariable("CORVANE_STUBAGENT_APP",
+                                                                      QStringLiteral("ClipAgent")));
                 reply.endObject();
                 send(reply.text());
             } else if (command == QStringLiteral("INFOCLPRD") && !m_scriptSent) {

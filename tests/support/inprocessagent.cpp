@@ -1,0 +1,39 @@
+#include "support/inprocessagent.h"
+
+#include "support/qtwait.h"
+
+namespace {
+constexpr int kWaitMs = 5000;
+constexpr int kQuietMs = 300;
+} // namespace
+
+InProcessAgent::InProcessAgent(const QString &pipeName)
+{
+    m_pipe.setPipeName(pipeName);
+    m_pipe.setEol(QString());
+    QObject::connect(&m_pipe, &platform::PipeClient::dataIn, [this](const QString &text, bool) {
+        received += m_framer.feed(text).objects;
+    });
+}
+
+QString InProcessAgent::message(int count)
+{
+    PumpUntil([&] { return received.size() >= count; }, kWaitMs);
+    return received.value(count - 1);
+}
+
+bool InProcessAgent::gone()
+{
+    return PumpUntil([&] { return !m_pipe.isConnected(); }, kWaitMs);
+}
+
+bool InProcessAgent::quietAfter(int count)
+{
+    return !PumpUntil([&] { return received.size() > count || !m_pipe.isConnected(); }, kQuietMs) &&
+           m_pipe.isConnected();
+}
+
+QString InProcessAgent::IAmThis(const QString &peer, const QString &app)
+{
+    return QStringLiteral(R"({"command":"IAMTHIS","PeerID":"%1","App":"%2"})").arg(peer, app);
+}

@@ -1,0 +1,408 @@
+#include "frame/framevars.h"
+#include "frame/masterlink.h"
+#include "support/fakemaster.h"
+#include "support/inprocessagent.h"
+#include "support/qtprinters.h"
+#include "support/testlog.h"
+#include "transfermon/clipagentserver.h"
+#include "transfermon/clipfilelist.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace transfermon {
+namespace {
+
+const QString kDataIn = QStringLiteral("[TFmain.PipeServCADataIn]");
+
+using Agent = InProcessAgent;
+
+QString IAmThis(const QString &peer, const QString &app = QStringLiteral("ClipAgent"))
+{
+    return InProcessAgent::IAmThis(peer, app);
+}
+
+const QString kWhoAreYou = QStringLiteral(R"({"command":"WHOAREYOU"})");
+const QString kClose = QStringLiteral(R"({"command":"CLOSE"})");
+
+class ClipAgentServerTest : public ::testing::Test
+{
+protected:
+    ClipAgentServerTest()
+        : server(link, registry, files,
+                 [this](const platform::PeerCredentials &peer) { return peerCheck(peer); })
+    {
+        GV_FatherPID = std::int32_t(::getpid());
+        EXPECT_TRUE(server.Listen(kPipeId));
+    }
+    ~ClipAgentServerTest() override
+    {
+        GV_FatherPID = 0;
+        GV_IsMasterPipeConnected = false;
+    }
+
+    // Files pending for peer "p1".
+    void pendFiles()
+    {
+        files = std::make_unique<TFileClipBoardReceived>(QStringLiteral("p1"));
+        files->SetFileInClipboard(QStringLiteral("11"), QStringLiteral("C:\\a.txt"), 10,
+                                  QStringLiteral("w"), QStringLiteral("F"));
+    }
+    // A connected agent that has read WHOAREYOU.
+    std::unique_ptr<Agent> agent()
+    {
+        auto a = std::make_unique<Agent>(TClipAgentServer::pipeNameFor(kPipeId));
+        EXPECT_TRUE(a->connect());
+        EXPECT_EQ(a->message(1), kWhoAreYou);
+        return a;
+    }
+    // An agent registered for peer as ClipAgent with files pending; it has read the list.
+    std::unique_ptr<Agent> registeredAgent(const QString &peer = QStringLiteral("p1"))
+    {
+        if (!files)
+            pendFiles();
+        auto a = agent();
+        a->send(IAmThis(peer));
+        EXPECT_TRUE(a->message(2).startsWith(QStringLiteral(R"({"command":"INFOCLPRD")")));
+        return a;
+    }
+    bool logged(const QString &start)
+    {
+        const QStringList lines = log.texts();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return line.startsWith(start); });
+    }
+
+    // A pipe of its own, beside a monitor or another test program that may run now.
+    const std::int64_t kPipeId = 3'000'000'000LL + ::getpid();
+    TestLog log;
+    FakeMaster master;
+    frame::MasterLink link{frame::MasterLinkConfig::transfermon()};
+    TConnectedIdsOnPipe registry;
+    std::unique_ptr<TFileClipBoardReceived> files;
+    std::function<bool(const platform::PeerCredentials &)> peerCheck =
+        TClipAgentServer::SameUserAndSession();
+    TClipAgentServer server;
+};
+
+TEST_F(ClipAgentServerTest, WhoAreYouComesFirstWithOrWithoutPendingFiles)
+{
+    for (const bool pending : {false, true}) {
+        if (pending)
+            pendFiles();
+        Agent a(TClipAgentServer::pipeNameFor(kPipeId));
+        ASSERT_TRUE(a.connect());
+        EXPECT_EQ(a.message(1), kWhoAreYou) << pending;
+        EXPECT_TRUE(a.quietAfter(1));
+    }
+}
+
+TEST_F(ClipAgentServerTest, AProcessOfAnotherUserOrSessionIsRefusedBeforeWhoAreYou)
+{
+    peerCheck = [](const platform::PeerCredentials &) { return false; };
+    Agent a(TClipAgentServer::pipeNameFor(kPipeId));
+    a.connect();
+    EXPECT_TRUE(a.gone());
+    EXPECT_TRUE(a.received.isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.PipeServCAConnected] client ")));
+    EXPECT_TRUE(registry.empty());
+}
+
+TEST_F(ClipAgentServerTest, IAmThisRegistersAndAnswersAsTheCaseWants)
+{
+    const struct
+    {
+        const char *name;
+        bool pending;
+        QString message;
+        QStringList registered; // "peer/app"
+        bool gotList;
+        bool disconnected;
+        QString line; // a log line that begins so
+    } cases[] = {
+        {"an agent while files are pending",
+         true,
+         IAmThis(QStringLiteral("p1")),
+         {QStringLiteral("p1/ClipAgent")},
+         true,
+         false,
+         kDataIn + QStringLiteral(" GC_PCOMM_IAMTHIS add ClipAgent -> p1|")},
+        {"an agent while nothing is pending",
+         false,
+         IAmThis(QStringLiteral("p1")),
+         {},
+         false,
+         true,
+         kDataIn + QStringLiteral(" GV_FileClipBoardReceived NILL disconnect utility ")},
+        {"another program while files are pending",
+         true,
+         IAmThis(QStringLiteral("p1"), QStringLiteral("Viewer")),
+         {QStringLiteral("p1/Viewer")},
+         false,
+         false,
+         kDataIn + QStringLiteral(" GC_PCOMM_IAMTHIS add Viewer -> p1|")},
+        {"without App",
+         true,
+         QStringLiteral(R"({"command":"IAMTHIS","PeerID":"p1"})"),
+         {},
+         false,
+         true,
+         kDataIn + QStringLiteral(" MSG error, close connection ")},
+        {"with an empty PeerID",
+         true,
+         IAmThis(QString()),
+         {},
+         false,
+         true,
+         kDataIn + QStringLiteral(" MSG error, close connection ")},
+    };
+    for (const auto &c : cases) {
+        registry.clear();
+        files.reset();
+        if (c.pending)
+            pendFiles();
+        auto a = agent();
+        a->send(c.message);
+        if (c.gotList) {
+            EXPECT_EQ(a->message(2),
+                      QStringLiteral(R"({"command":"INFOCLPRD","PeerID":"p1","numfiles":"1",)"
+                                     R"("file1":{"id":"11","name":"a.txt","fullname":"C:\\a.txt",)"
+                                     R"("size":"10","lastwrite":"w","type":"F"}})"))
+                << c.name;
+        }
+        if (c.disconnected) {
+            EXPECT_TRUE(a->gone()) << c.name;
+        } else {
+            EXPECT_TRUE(a->quietAfter(c.gotList ? 2 : 1)) << c.name;
+        }
+        QStringList registered;
+        for (const TConnectedIdOnPipe &entry : registry)
+            registered << entry.idRemote + u'/' + entry.App;
+        EXPECT_EQ(registered, c.registered) << c.name;
+        EXPECT_TRUE(logged(c.line)) << c.name;
+    }
+}
+
+TEST_F(ClipAgentServerTest, TheListIsSentAgainOnRequestOnlyToARegisteredConnection)
+{
+    auto a = registeredAgent();
+    a->send(QStringLiteral(R"({"command":"INFOCLPRD","extra":"ignored"})"));
+    EXPECT_EQ(a->message(3), a->message(2));
+    files.reset();
+    a->send(QStringLiteral(R"({"command":"INFOCLPRD"})"));
+    EXPECT_TRUE(a->quietAfter(3));
+
+    pendFiles();
+    auto stranger = agent();
+    stranger->send(QStringLiteral(R"({"command":"INFOCLPRD"})"));
+    EXPECT_TRUE(stranger->quietAfter(1));
+    EXPECT_TRUE(logged(kDataIn + QStringLiteral(" INFOCLPRD from client ")));
+}
+
+TEST_F(ClipAgentServerTest, TwoMessagesInOneWriteAndOneMessageInTwoWrites)
+{
+    pendFiles();
+    auto a = agent();
+    a->send(IAmThis(QStringLiteral("p1")) + QStringLiteral("\r\n") +
+            QStringLiteral(R"({"command":"INFOCLPRD"})"));
+    EXPECT_FALSE(a->message(3).isEmpty()); // the list unasked, then on request
+
+    auto b = agent();
+    const QString message = IAmThis(QStringLiteral("p2"));
+    b->send(message.left(10));
+    EXPECT_TRUE(b->quietAfter(1));
+    b->send(message.mid(10));
+    EXPECT_TRUE(b->message(2).startsWith(QStringLiteral(R"({"command":"INFOCLPRD")")));
+    EXPECT_EQ(registry.size(), 2u);
+}
+
+TEST_F(ClipAgentServerTest, BadInputIsLoggedAndServingGoesOn)
+{
+    auto a = registeredAgent();
+    a->send(QStringLiteral("not json at all"));
+    a->send(QStringLiteral(R"({"command":"INFOCLPRD",})"));
+    a->send(QStringLiteral(R"({"nocommand":"1"}{"command":"NOSUCH"})"));
+    a->send(QStringLiteral(R"({"command":"INFOCLPRD"})"));
+    EXPECT_FALSE(a->message(3).isEmpty());
+    EXPECT_TRUE(logged(kDataIn + QStringLiteral(" client 1 sent text that is no JSON object")));
+    EXPECT_TRUE(logged(kDataIn + QStringLiteral(" client 1 EX ")));
+}
+
+TEST_F(ClipAgentServerTest, AMessageOfMoreThanAMebibyteDropsTheConnection)
+{
+    auto a = registeredAgent();
+    a->send(QStringLiteral(R"({"command":"INFOCLPRD","pad":")") + QString(1100 * 1024, u'x'));
+    EXPECT_TRUE(a->gone());
+    EXPECT_TRUE(logged(kDataIn + QStringLiteral(" client 1 sent a message of more than ")));
+    EXPECT_TRUE(PumpUntil([&] { return registry.empty(); }));
+    // Others are still served.
+    auto b = registeredAgent(QStringLiteral("p2"));
+}
+
+TEST_F(ClipAgentServerTest, RecLfiReachesTheMasterOnlyFromItsOwnRegisteredPeer)
+{
+    ASSERT_TRUE(master.listen());
+    auto a = registeredAgent(QStringLiteral("p1"));
+    auto other = registeredAgent(QStringLiteral("p2"));
+    auto stranger = agent();
+    const struct
+    {
+        const char *name;
+        Agent *from;
+        QString message;
+        QString forwarded; // completepath|filesize, or empty: nothing forwarded
+    } cases[] = {
+        {"a path with doubled backslashes and a size of 3 GB", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p1",)"
+                        R"("completepath":"C:\\\\dir\\\\f.txt","size":"3000000000"}})"),
+         QStringLiteral("C:\\dir\\f.txt|3000000000")},
+        {"a network path keeps its leading pair", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p1",)"
+                        R"("completepath":"\\\\srv\\s","size":"5"}})"),
+         QStringLiteral("\\\\srv\\s|5")},
+        {"a Linux path with quotes", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p1",)"
+                        R"("completepath":"/home/u/a \"b\".txt","size":"x"}})"),
+         QStringLiteral("/home/u/a \"b\".txt|0")},
+        {"another connection's peer", other.get(),
+         QStringLiteral(
+             R"({"command":"RECLFI","file":{"PeerID":"p1","completepath":"/x","size":"1"}})"),
+         QString()},
+        {"an unregistered connection", stranger.get(),
+         QStringLiteral(
+             R"({"command":"RECLFI","file":{"PeerID":"p1","completepath":"/x","size":"1"}})"),
+         QString()},
+        {"members at the top", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","PeerID":"p1","completepath":"/x","size":"1"})"),
+         QString()},
+        {"without PeerID", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","file":{"completepath":"/x","size":"1"}})"),
+         QString()},
+        {"without completepath", a.get(),
+         QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p1","size":"1"}})"), QString()},
+    };
+    for (const auto &c : cases) {
+        c.from->send(c.message);
+        // A marker from the registered agent shows when the message before it was handled.
+        a->send(QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p1",)"
+                               R"("completepath":"/marker","size":"1"}})"));
+        if (!c.forwarded.isEmpty()) {
+            const auto reclfi = master.readCommand(QStringLiteral("RECLFI"), 5000);
+            ASSERT_TRUE(reclfi) << c.name;
+            EXPECT_EQ(reclfi->value(QStringLiteral("$.peer")), QStringLiteral("p1")) << c.name;
+            EXPECT_EQ(reclfi->value(QStringLiteral("$.completepath")) + u'|' +
+                          reclfi->value(QStringLiteral("$.filesize")),
+                      c.forwarded)
+                << c.name;
+        }
+        const auto marker = master.readCommand(QStringLiteral("RECLFI"), 5000);
+        ASSERT_TRUE(marker) << c.name;
+        EXPECT_EQ(marker->value(QStringLiteral("$.completepath")), QStringLiteral("/marker"))
+            << c.name;
+    }
+    EXPECT_TRUE(logged(kDataIn + QStringLiteral(" RECLFI from client ")));
+}
+
+TEST_F(ClipAgentServerTest, ADisconnectRemovesEveryEntryOfItsConnection)
+{
+    pendFiles();
+    auto a = agent();
+    a->send(IAmThis(QStringLiteral("p1")));
+    a->send(IAmThis(QStringLiteral("p1b")));
+    EXPECT_FALSE(a->message(3).isEmpty());
+    auto b = registeredAgent(QStringLiteral("p2"));
+    ASSERT_EQ(registry.size(), 3u);
+    a.reset();
+    EXPECT_TRUE(PumpUntil([&] { return registry.size() == 1; }));
+    EXPECT_EQ(registry.front().idRemote, QStringLiteral("p2"));
+}
+
+TEST_F(ClipAgentServerTest, CloseGoesToEveryAgentLastFirstPastAFailedSend)
+{
+    pendFiles();
+    auto a = registeredAgent(QStringLiteral("pa"));
+    auto viewer = agent();
+    viewer->send(IAmThis(QStringLiteral("pv"), QStringLiteral("Viewer")));
+    EXPECT_TRUE(viewer->quietAfter(1));
+    // A registration whose connection has gone: its send fails.
+    GF_AddNewClientConnected(registry, QStringLiteral("ghost"), 999, QStringLiteral("ClipAgent"));
+    auto c = registeredAgent(QStringLiteral("pc"));
+
+    server.SendStopPasteToClipAgent();
+    EXPECT_EQ(c->message(3), kClose);
+    EXPECT_EQ(a->message(3), kClose);
+    EXPECT_TRUE(viewer->quietAfter(1));
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.SendStopPasteToClipAgent] SendLine EX: ")));
+}
+
+TEST_F(ClipAgentServerTest, NoticesToOnePeerGoToItsFirstConnection)
+{
+    pendFiles();
+    auto viewer = agent();
+    viewer->send(IAmThis(QStringLiteral("p1"), QStringLiteral("Viewer")));
+    EXPECT_TRUE(viewer->quietAfter(1));
+    auto a = registeredAgent(QStringLiteral("p1"));
+
+    server.SendReceivedClipboardFile(QStringLiteral("p1"), QStringLiteral("42"));
+    server.SendStopPasteToClipAgent(QStringLiteral("p1"));
+    EXPECT_EQ(viewer->message(2), QStringLiteral(R"({"command":"ENDFILE","shared":"Shared42"})"));
+    EXPECT_EQ(viewer->message(3), kClose);
+    EXPECT_TRUE(a->quietAfter(2));
+
+    server.SendReceivedClipboardFile(QStringLiteral("nobody"), QStringLiteral("1"));
+    server.SendStopPasteToClipAgent(QStringLiteral("nobody"));
+    EXPECT_TRUE(
+        logged(QStringLiteral("[TFmain.SendReceivedClipboardFile] Client not connected nobody")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("[TFmain.SendStopPasteToClipAgent] Client not connected nobody")));
+}
+
+TEST_F(ClipAgentServerTest, NoticesWithoutAnyConnection)
+{
+    server.SendReceivedClipboardFile(QStringLiteral("p1"), QStringLiteral("1"));
+    server.SendStopPasteToClipAgent(QStringLiteral("p1"));
+    server.SendStopPasteToClipAgent();
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.SendReceivedClipboardFile] Pipe not connected ")));
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.SendStopPasteToClipAgent] Pipe not connected ")));
+}
+
+TEST_F(ClipAgentServerTest, EndFileOpensAnExistingSharedMemoryObjectOnly)
+{
+    const QByteArray name = "corvane-endfile-" + QByteArray::number(::getpid());
+    const int fd = ::shm_open(('/' + name).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 64), 0);
+    ::close(fd);
+    auto a = registeredAgent();
+    const struct
+    {
+        QString file;
+        QString line; // an error line that begins so, or empty: none
+    } cases[] = {
+        {QString::fromLatin1(name), QString()},
+        {QStringLiteral("corvane-no-such-object"), kDataIn + QStringLiteral(" hMapFile EX ")},
+        {QStringLiteral("../etc/passwd"),
+         kDataIn + QStringLiteral(" ENDFILE with an invalid shared memory name: ")},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = log.texts().size();
+        a->send(QStringLiteral(R"({"command":"ENDFILE","file":"%1","size":"64"})").arg(c.file));
+        a->send(QStringLiteral(R"({"command":"INFOCLPRD"})")); // a marker
+        ASSERT_FALSE(a->message(int(a->received.size()) + 1).isEmpty());
+        const QStringList lines = log.texts().mid(before);
+        const bool errorLine = std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.contains(QStringLiteral("ENDFILE with")) ||
+                   l.contains(QStringLiteral("hMapFile"));
+        });
+        EXPECT_EQ(errorLine, !c.line.isEmpty()) << c.file.toStdString();
+        if (!c.line.isEmpty()) {
+            EXPECT_TRUE(logged(c.line)) << c.file.toStdString();
+        }
+    }
+    ::shm_unlink(('/' + name).constData());
+}
+
+} // namespace
+} // namespace transfermon

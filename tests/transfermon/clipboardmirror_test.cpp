@@ -1,0 +1,166 @@
+#include "frame/framevars.h"
+#include "frame/masterlink.h"
+#include "support/fakeclipboard.h"
+#include "support/fakemaster.h"
+#include "support/inprocessagent.h"
+#include "support/qtprinters.h"
+#include "support/testlog.h"
+#include "transfermon/clipagentserver.h"
+#include "transfermon/clipboardmirror.h"
+#include "transfermon/clipfilelist.h"
+#include "transfermon/globalvars.h"
+#include "transfermon/transferqueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace transfermon {
+namespace {
+
+const QString kClose = QStringLiteral(R"({"command":"CLOSE"})");
+
+class ClipboardMirrorTest : public ::testing::Test
+{
+protected:
+    ClipboardMirrorTest()
+    {
+        GV_FatherPID = std::int32_t(::getpid());
+        EXPECT_TRUE(master.listen());
+        EXPECT_TRUE(server.Listen(kPipeId));
+    }
+    ~ClipboardMirrorTest() override
+    {
+        GV_FatherPID = 0;
+        GV_IsMasterPipeConnected = false;
+        GV_ShareClipboard = true;
+    }
+
+    // An agent of peer p1 registered with files pending; it has read WHOAREYOU and the list.
+    std::unique_ptr<InProcessAgent> registeredAgent()
+    {
+        files = std::make_unique<TFileClipBoardReceived>(QStringLiteral("p1"));
+        auto agent = std::make_unique<InProcessAgent>(TClipAgentServer::pipeNameFor(kPipeId));
+        EXPECT_TRUE(agent->connect());
+        agent->send(InProcessAgent::IAmThis(QStringLiteral("p1")));
+        EXPECT_FALSE(agent->message(2).isEmpty());
+        return agent;
+    }
+    QString file(const char *name)
+    {
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+    // The next line from the program that is not its announcement.
+    QString nextMessage(int timeoutMs = FakeMaster::kWaitMs)
+    {
+        while (const auto line = master.nextLine(timeoutMs)) {
+            if (!line->text.contains(QStringLiteral("WHOIAM")))
+                return line->text;
+        }
+        return QString();
+    }
+
+    const std::int64_t kPipeId = 3'100'000'000LL + ::getpid();
+    TestLog log;
+    QTemporaryDir dir;
+    FakeMaster master;
+    frame::MasterLink link{frame::MasterLinkConfig::transfermon()};
+    TConnectedIdsOnPipe registry;
+    std::unique_ptr<TFileClipBoardReceived> files;
+    TClipAgentServer server{link, registry, files};
+    FakeClipboard clipboard;
+    QList<int> sleeps;
+    TClipboardMirror mirror{&clipboard, link, server, registry, [this](int ms) { sleeps << ms; }};
+};
+
+TEST_F(ClipboardMirrorTest, EachChangeOfTheUserReachesTheMaster)
+{
+    clipboard.copyText(QStringLiteral("first"));
+    EXPECT_EQ(nextMessage(), QStringLiteral(R"({"command":"CLIPCHANGETXT","txt":"first"})"));
+    const QString a = file("a.txt");
+    clipboard.copyFiles({a});
+    EXPECT_TRUE(nextMessage().startsWith(
+        QStringLiteral(R"({"command":"CLIPCHANGE","files":[{"filename":"%1")").arg(a)));
+}
+
+TEST_F(ClipboardMirrorTest, NothingGoesWhileSharingIsOffOrForTheRemoteSidesText)
+{
+    GV_ShareClipboard = false;
+    clipboard.copyText(QStringLiteral("private"));
+    GV_ShareClipboard = true;
+    mirror.SetClip(QStringLiteral("from the peer"));
+    EXPECT_EQ(clipboard.programSets, 1);
+    EXPECT_EQ(clipboard.text(), QStringLiteral("from the peer"));
+    EXPECT_TRUE(clipboard.hasRemoteMarker());
+    mirror.SetClip(QString());
+    EXPECT_EQ(clipboard.programSets, 1);
+    // The next change of the user's goes, and is the first thing the master hears.
+    clipboard.copyText(QStringLiteral("mine"));
+    EXPECT_EQ(nextMessage(), QStringLiteral(R"({"command":"CLIPCHANGETXT","txt":"mine"})"));
+}
+
+TEST_F(ClipboardMirrorTest, FilesCopiedWhileAnAgentRunsStopItFirst)
+{
+    auto agent = registeredAgent();
+    clipboard.copyText(QStringLiteral("text only"));
+    EXPECT_FALSE(nextMessage().isEmpty());
+    EXPECT_TRUE(agent->quietAfter(2));
+
+    clipboard.copyFiles({file("b.txt")});
+    EXPECT_EQ(agent->message(3), kClose);
+    EXPECT_TRUE(nextMessage().contains(QStringLiteral(R"("command":"CLIPCHANGE")")));
+}
+
+TEST_F(ClipboardMirrorTest, WithoutTheMasterAChangeIsDroppedSilently)
+{
+    master.closePipe();
+    GV_FatherPID = 0;
+    const qsizetype before = log.texts().size();
+    EXPECT_FALSE(mirror.SendToRemoteClipboardEvent());
+    clipboard.copyText(QStringLiteral("lost"));
+    for (const QString &line : log.texts().mid(before))
+        EXPECT_FALSE(line.contains(QStringLiteral("MasterPipe not connected")))
+            << line.toStdString();
+}
+
+TEST_F(ClipboardMirrorTest, TheStopButtonStopsTheAgentsAndTellsTheMaster)
+{
+    std::mutex lock;
+    TFileQueue queue(lock);
+    mirror.b_ClipboardStopClick(queue);
+    queue.report(TFileInQueue(QStringLiteral("t1"), QStringLiteral("/x"), {}, 0,
+                              QStringLiteral("c1"), QStringLiteral("TRANSFERING"), {}, 1, false,
+                              false));
+    mirror.b_ClipboardStopClick(queue);
+
+    auto agent = registeredAgent();
+    for (const auto &[id, peer] : {std::pair{"k1", "peerA"}, std::pair{"k2", "peerB"}}) {
+        queue.report(TFileInQueue(QString::fromLatin1(id), QStringLiteral("/c"), {}, 0,
+                                  QString::fromLatin1(peer), QStringLiteral("WAITING"), {}, 1, true,
+                                  false));
+    }
+    mirror.b_ClipboardStopClick(queue);
+    EXPECT_EQ(agent->message(3), kClose);
+    EXPECT_EQ(nextMessage(), QStringLiteral(R"({"command":"ABORTCLIP","peer":"peerB",)"
+                                            R"("Files":[{"id":"k1"},{"id":"k2"}]})"));
+    // Nothing before: the clicks without clipboard transfers sent nothing.
+    EXPECT_EQ(master.history().filter(QStringLiteral("ABORTCLIP")).size(), 1);
+}
+
+TEST_F(ClipboardMirrorTest, WithoutAClipboardNothingHappens)
+{
+    TClipboardMirror none(nullptr, link, server, registry);
+    none.SetClip(QStringLiteral("x"));
+    EXPECT_FALSE(none.SendToRemoteClipboardEvent());
+    EXPECT_TRUE(log.texts().contains(
+        QStringLiteral("TFmain.FormCreate] - fAddClipboardFormatListener FAILS")));
+}
+
+} // namespace
+} // namespace transfermon
