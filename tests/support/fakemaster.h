@@ -38,6 +38,11 @@ inline QString TrayagentBin()
 {
     return QStringLiteral(TRAYAGENT_BIN);
 }
+// The stand-in for the clipboard agent (support/stubclipagent).
+inline QString StubClipAgentBin()
+{
+    return QStringLiteral(STUBCLIPAGENT_BIN);
+}
 
 class FakeMaster
 {

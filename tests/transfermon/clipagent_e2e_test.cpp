@@ -1,0 +1,189 @@
+// The clipboard agents' side of the transfer monitor, end to end: the real program, the fake
+// master and the stub agent the program starts, over the real pipes.
+#include "support/fakemaster.h"
+#include "support/qtprinters.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kPeer = QStringLiteral("peer one");
+
+class ClipAgentEndToEnd : public ::testing::Test
+{
+protected:
+    void startProgram()
+    {
+        master.setEnvironment(QStringLiteral("CORVANE_STUBAGENT_LOG"), stubLogPath());
+        ASSERT_TRUE(master.listen()) << master.error().toStdString();
+        ASSERT_TRUE(master.start(TransfermonBin(), {QStringLiteral("-debug=1")}));
+        ASSERT_TRUE(master.waitForConnection()) << master.programOutput().toStdString();
+        ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")));
+    }
+    // PREPARECLIPFILE for the peer with one file, the stub as the agent.
+    void prepare(const QString &peer = kPeer)
+    {
+        master.sendLine(QStringLiteral(R"({"command":"PREPARECLIPFILE","utilspath":"%1",)"
+                                       R"("peer":"%2","files":[{"idfile":"f1",)"
+                                       R"("filename":"C:\\docs\\a.txt","lastWRite":"w",)"
+                                       R"("type":"F","filesize":"2048"}]})")
+                            .arg(StubClipAgentBin(), peer));
+    }
+    QString stubLogPath() const { return m_dir.filePath(QStringLiteral("stubclipagent.txt")); }
+    QString stubLog() const
+    {
+        QFile file(stubLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool waitForStub(const QString &needle, int count = 1)
+    {
+        return PumpUntil([&] { return stubLog().count(needle) >= count; }, FakeMaster::kWaitMs);
+    }
+    // The process ids of the stubs started so far, from their first lines.
+    QList<qint64> stubPids() const
+    {
+        QList<qint64> pids;
+        static const QRegularExpression args(QStringLiteral("^(\\d+) args "),
+                                             QRegularExpression::MultilineOption);
+        for (auto it = args.globalMatch(stubLog()); it.hasNext();)
+            pids << it.next().captured(1).toLongLong();
+        return pids;
+    }
+    static bool running(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    }
+    void fileTrans(const QString &id, const QString &status)
+    {
+        master.sendLine(QStringLiteral(R"({"command":"FILETRANS","idfile":"%1","filename":"/d/%1",)"
+                                       R"("progress":"100","control":"%2","operation":"RECEIVE",)"
+                                       R"("status":"%3","filesize":"2048","OnClipboard":"1"})")
+                            .arg(id, kPeer, status));
+    }
+
+    QTemporaryDir m_dir;
+    FakeMaster master;
+};
+
+TEST_F(ClipAgentEndToEnd, TheAgentStartsWithItsArgumentsAndReceivesTheFileList)
+{
+    startProgram();
+    prepare();
+    ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\"")))
+        << stubLog().toStdString();
+    const QString log = stubLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(R"(args {"args":["%1","peer one","1"," %2 "]})")
+                                 .arg(QString::number(master.programPid()), master.logsFolder())))
+        << log.toStdString();
+    EXPECT_LT(log.indexOf(QStringLiteral(R"(<- {"command":"WHOAREYOU"})")),
+              log.indexOf(QStringLiteral(R"(-> {"command":"IAMTHIS","PeerID":"peer one")")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        R"(<- {"command":"INFOCLPRD","PeerID":"peer one","numfiles":"1","file1":{"id":"f1",)"
+        R"("name":"a.txt","fullname":"C:\\docs\\a.txt","size":"2048","lastwrite":"w","type":"F"}})")));
+
+    // New files announced: the running agent is told to stop, a second one starts.
+    prepare();
+    EXPECT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\""), 2));
+    EXPECT_TRUE(waitForStub(QStringLiteral(R"(<- {"command":"CLOSE"})")));
+    EXPECT_EQ(stubPids().size(), 2);
+}
+
+TEST_F(ClipAgentEndToEnd, ThePasteTargetReachesTheMasterWithALargeSizeIntact)
+{
+    master.setEnvironment(QStringLiteral("CORVANE_STUBAGENT_SEND"),
+                          QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"peer one",)"
+                                         R"("completepath":"/home/u/Desktop/a.txt",)"
+                                         R"("size":"3000000000"}})"));
+    startProgram();
+    prepare();
+    const auto reclfi = master.readCommand(QStringLiteral("RECLFI"));
+    ASSERT_TRUE(reclfi) << stubLog().toStdString();
+    EXPECT_EQ(reclfi->value(QStringLiteral("$.peer")), kPeer);
+    EXPECT_EQ(reclfi->value(QStringLiteral("$.completepath")),
+              QStringLiteral("/home/u/Desktop/a.txt"));
+    EXPECT_EQ(reclfi->value(QStringLiteral("$.filesize")), QStringLiteral("3000000000"));
+}
+
+TEST_F(ClipAgentEndToEnd, TheAgentHearsHowItsTransfersEnd)
+{
+    startProgram();
+    prepare();
+    ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\"")));
+    fileTrans(QStringLiteral("41"), QStringLiteral("TRANSFERING"));
+    fileTrans(QStringLiteral("41"), QStringLiteral("COMPLETED"));
+    EXPECT_TRUE(waitForStub(QStringLiteral(R"(<- {"command":"ENDFILE","shared":"Shared41"})")));
+    EXPECT_FALSE(stubLog().contains(QStringLiteral(R"(<- {"command":"CLOSE"})")));
+    fileTrans(QStringLiteral("42"), QStringLiteral("CANCELLED"));
+    EXPECT_TRUE(waitForStub(QStringLiteral(R"(<- {"command":"CLOSE"})")));
+}
+
+TEST_F(ClipAgentEndToEnd, AnEndedControlConnectionStopsTheAgents)
+{
+    startProgram();
+    prepare();
+    ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\"")));
+    master.sendLine(QStringLiteral(R"({"command":"CTRDISCONNECT","control":"c9"})"));
+    EXPECT_TRUE(waitForStub(QStringLiteral(R"(<- {"command":"CLOSE"})")));
+}
+
+TEST_F(ClipAgentEndToEnd, AProcessOfAnotherUserIsRefusedBeforeWhoAreYou)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    startProgram();
+    QProcess stranger;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANE_STUBAGENT_LOG"), stubLogPath());
+    env.insert(QStringLiteral("CORVANE_STUBAGENT_USER"), QStringLiteral("nobody"));
+    stranger.setProcessEnvironment(env);
+    // The log is written by the stub after it became nobody.
+    QFile(stubLogPath()).open(QIODevice::WriteOnly);
+    QFile::setPermissions(stubLogPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(m_dir.path(), QFileDevice::ExeOther | QFileDevice::ReadOwner |
+                                            QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    stranger.start(StubClipAgentBin(), {QString::number(master.programPid()), kPeer,
+                                        QStringLiteral("1"), QStringLiteral(" /tmp/ ")});
+    ASSERT_TRUE(waitForStub(QStringLiteral("became nobody"))) << stubLog().toStdString();
+    EXPECT_TRUE(waitForStub(QStringLiteral(" disconnected"))) << stubLog().toStdString();
+    EXPECT_FALSE(stubLog().contains(QStringLiteral("<- "))) << stubLog().toStdString();
+    EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.PipeServCAConnected] client ")));
+    stranger.kill();
+    stranger.waitForFinished();
+}
+
+TEST_F(ClipAgentEndToEnd, AKilledMonitorTakesItsAgentAlong)
+{
+    startProgram();
+    prepare();
+    ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\"")));
+    ASSERT_EQ(stubPids().size(), 1);
+    const qint64 stub = stubPids().first();
+    EXPECT_TRUE(running(stub));
+    ::kill(pid_t(master.programPid()), SIGKILL);
+    ASSERT_TRUE(master.waitForExit());
+    EXPECT_TRUE(PumpUntil([&] { return !running(stub); }, FakeMaster::kWaitMs));
+}
+
+TEST_F(ClipAgentEndToEnd, AnOrderlyEndEndsTheAgentToo)
+{
+    startProgram();
+    prepare();
+    ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\"")));
+    const qint64 stub = stubPids().value(0);
+    master.sendLine(QStringLiteral(R"({"command":"QUIT"})"));
+    ASSERT_TRUE(master.waitForExit());
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_FALSE(running(stub));
+}
+
+} // namespace
