@@ -61,3 +61,12 @@ function(corvane_layer name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC corvane_options ${ARG_LINK})
 endfunction()
+
+# Under ThreadSanitizer a program that starts child processes starts them as copies of itself
+# (see tsan/childstart.cpp); a source of the program itself, since nothing would pull it from an
+# archive. Nothing changes in other builds.
+function(corvane_thread_sanitizer_child_start program)
+  if("thread" IN_LIST CORVANE_SANITIZE)
+    target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/tsan/childstart.cpp)
+  endif()
+endfunction()

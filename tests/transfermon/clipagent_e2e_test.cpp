@@ -182,7 +182,7 @@ TEST_F(ClipAgentEndToEnd, AnOrderlyEndEndsTheAgentToo)
     const qint64 stub = stubPids().value(0);
     master.sendLine(QStringLiteral(R"({"command":"QUIT"})"));
     ASSERT_TRUE(master.waitForExit());
-    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_EQ(master.exitCode(), 0) << master.programOutput().toStdString();
     EXPECT_FALSE(running(stub));
 }
 

@@ -1,4 +1,5 @@
-// Built into every test program under ThreadSanitizer only.
+// Built under ThreadSanitizer only, into every test program and every program that starts
+// helper programs (corvane_thread_sanitizer_child_start in cmake/ProjectOptions.cmake).
 //
 // Qt starts a child process with clone(CLONE_VM | CLONE_VFORK): until its exec the child runs in
 // the parent's memory. ThreadSanitizer's clone interceptor does its after-fork bookkeeping in
