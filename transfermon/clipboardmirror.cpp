@@ -37,8 +37,16 @@ TClipboardMirror::TClipboardMirror(platform::Clipboard *clipboard, frame::Master
 void TClipboardMirror::WMClipboardUpdate()
 {
     try {
-        if (!GV_ShareClipboard || !m_clipboard || m_clipboard->hasRemoteMarker())
+        if (!m_clipboard)
             return;
+        if (!GV_ShareClipboard) {
+            GF_WriteLog(QStringLiteral("[TFmain.WMClipboardUpdate] sharing is off"), false);
+            return;
+        }
+        if (m_clipboard->hasRemoteMarker()) {
+            GF_WriteLog(QStringLiteral("[TFmain.WMClipboardUpdate] the remote side's text"), false);
+            return;
+        }
         if (GF_IsUnderDebugger() && GV_FatherPID == 0)
             ReadDevMasterPid();
         if (m_clipboard->hasFileList() && GF_IsClipAgentConnected(m_registry)) {

@@ -1,0 +1,156 @@
+// The transfer monitor's clipboard mirror on a real X server: other X clients (xclip) copy and
+// paste while the program runs hidden, against the fake master over the real pipe.
+#include "support/fakemaster.h"
+#include "support/qtprinters.h"
+#include "support/xvfbdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <list>
+
+namespace {
+
+class ClipboardEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XvfbDisplay::toolsAvailable() ||
+            QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+            GTEST_SKIP() << "Xvfb, xdotool, xwininfo or xclip missing";
+        }
+        ASSERT_TRUE(x.start()) << x.error().toStdString();
+        master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
+        master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which
+        // the strict string check of a sanitizer build takes for an overflow (not our code).
+        QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        asan += (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                QStringLiteral("strict_string_checks=0");
+        master.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan);
+        ASSERT_TRUE(master.listen()) << master.error().toStdString();
+        ASSERT_TRUE(master.start(
+            TransfermonBin(), {QStringLiteral("-shareclipboard=1"), QStringLiteral("-debug=1")}));
+        ASSERT_TRUE(master.waitForConnection()) << master.programOutput().toStdString();
+        ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")));
+    }
+
+    // Another X client takes the clipboard with bytes of the given target, and keeps it until
+    // a later copy takes it over.
+    void copy(const QByteArray &bytes, const QString &target = QString())
+    {
+        QProcess &xclip = m_owners.emplace_back();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        xclip.setProcessEnvironment(env);
+        xclip.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments{QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                              QStringLiteral("-verbose")};
+        if (!target.isEmpty())
+            arguments << QStringLiteral("-t") << target;
+        xclip.start(QStringLiteral("xclip"), arguments);
+        ASSERT_TRUE(xclip.waitForStarted());
+        xclip.write(bytes);
+        xclip.closeWriteChannel();
+        // It owns the selection once it says it waits for requests.
+        QByteArray said;
+        ASSERT_TRUE(PumpUntil([&] {
+            said += xclip.readAll();
+            return said.contains("Waiting for selection requests");
+        }));
+    }
+    // What another X client pastes from the clipboard (target empty: text).
+    QString paste(const QString &target = QString())
+    {
+        QProcess xclip;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        xclip.setProcessEnvironment(env);
+        QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"),
+                              QStringLiteral("clipboard")};
+        if (!target.isEmpty())
+            arguments << QStringLiteral("-t") << target;
+        xclip.start(QStringLiteral("xclip"), arguments);
+        // The program answers from its own event loop; pumping ours is not needed.
+        if (!xclip.waitForFinished(FakeMaster::kWaitMs))
+            return QString();
+        return QString::fromUtf8(xclip.readAllStandardOutput());
+    }
+    void TearDown() override
+    {
+        for (QProcess &owner : m_owners) {
+            owner.kill();
+            owner.waitForFinished();
+        }
+    }
+
+    XvfbDisplay x;
+    FakeMaster master;
+    std::list<QProcess> m_owners;
+};
+
+TEST_F(ClipboardEndToEnd, TextCopiedByAnotherClientReachesTheMaster)
+{
+    copy(QStringLiteral(u"copied on this desktop: é \"q\"").toUtf8());
+    const auto change = master.readCommand(QStringLiteral("CLIPCHANGETXT"));
+    ASSERT_TRUE(change) << master.programOutput().toStdString();
+    EXPECT_EQ(change->value(QStringLiteral("$.txt")),
+              QStringLiteral(u"copied on this desktop: é \"q\""));
+}
+
+TEST_F(ClipboardEndToEnd, CopiedFilesReachTheMasterAsAFileList)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("copied file.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    copy(QUrl::fromLocalFile(path).toEncoded() + "\r\n", QStringLiteral("text/uri-list"));
+    const auto change = master.readCommand(QStringLiteral("CLIPCHANGE"));
+    ASSERT_TRUE(change) << master.programOutput().toStdString();
+    EXPECT_EQ(change->value(QStringLiteral("$.files[0].filename")), path);
+    EXPECT_EQ(change->value(QStringLiteral("$.files[0].type")), QStringLiteral("F"));
+    EXPECT_EQ(change->value(QStringLiteral("$.files[0].fSize")), QStringLiteral("5"));
+    EXPECT_EQ(change->value(QStringLiteral("$.files[0].lastWrite")).size(), 12);
+}
+
+TEST_F(ClipboardEndToEnd, RemoteTextCanBePastedAndIsNotSentBack)
+{
+    master.sendLine(QStringLiteral(R"({"command":"SETCLIP","txt":"from the peer"})"));
+    QString pasted;
+    ASSERT_TRUE(PumpUntil([&] { return (pasted = paste()) == QStringLiteral("from the peer"); }))
+        << pasted.toStdString();
+    EXPECT_TRUE(paste(QStringLiteral("TARGETS"))
+                    .contains(QStringLiteral("application/x-corvaneremote-dataobject")));
+    EXPECT_TRUE(
+        master.waitForLog(QStringLiteral("[TFmain.WMClipboardUpdate] the remote side's text")));
+    // The next copy of the user's is the first change the master hears of.
+    copy("the user's own");
+    const auto change = master.readCommand(QStringLiteral("CLIPCHANGETXT"));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->value(QStringLiteral("$.txt")), QStringLiteral("the user's own"));
+    EXPECT_FALSE(master.history().join(u'\n').contains(QStringLiteral("from the peer")));
+}
+
+TEST_F(ClipboardEndToEnd, SharingOffSilencesTheMirror)
+{
+    master.sendLine(QStringLiteral(R"({"command":"SETSHCLIP","share":"0"})"));
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("GC_SETSHCLIP FALSE")));
+    copy("secret");
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("[TFmain.WMClipboardUpdate] sharing is off")));
+    master.sendLine(QStringLiteral(R"({"command":"SETSHCLIP","share":"1"})"));
+    ASSERT_TRUE(master.waitForLog(QStringLiteral("GC_SETSHCLIP TRUE")));
+    copy("public");
+    const auto change = master.readCommand(QStringLiteral("CLIPCHANGETXT"));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->value(QStringLiteral("$.txt")), QStringLiteral("public"));
+    EXPECT_FALSE(master.history().join(u'\n').contains(QStringLiteral("secret")));
+}
+
+} // namespace
