@@ -62,7 +62,7 @@ std::vector<TClipboardFile> DescribeFiles(const QStringList &names)
             throw std::runtime_error("cannot read the file " + name.toStdString());
         files.push_back(
             {name, info.size(),
-             info.lastModified().toLocalTime().toString(QStringLiteral("yyyyMMddHHmm"))});
+             info.lastModified().toString(QStringLiteral("yyyyMMddHHmm"))});
     }
     return files;
 }
