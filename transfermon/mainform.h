@@ -48,8 +48,6 @@ public:
     ~TFmain() override;
 
     frame::MasterLink &masterLink() { return CPipeRemote; }
-    TClipAgentServer &clipAgentServer() { return PipeServCA; }
-    TClipboardMirror &clipboardMirror() { return *m_clipboardMirror; }
     TScrollBoxTransfers &transferList() { return *scScrollBox_FileTransfer; }
     const TFmainWidgets &widgets() const { return m_widgets; }
 
