@@ -22,17 +22,12 @@ protected:
     {
         if (!XvfbDisplay::toolsAvailable() ||
             QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
-            GTEST_SKIP() << "Xvfb, xdotool, xwininfo or xclip missing";
+            GTEST_SKIP() << "Xvfb, xdotool, xwininfo, dbus-daemon or xclip missing";
         }
         ASSERT_TRUE(x.start()) << x.error().toStdString();
-        master.setEnvironment(QStringLiteral("DISPLAY"), x.display());
-        master.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which
-        // the strict string check of a sanitizer build takes for an overflow (not our code).
-        QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        asan += (asan.isEmpty() ? QString() : QStringLiteral(":")) +
-                QStringLiteral("strict_string_checks=0");
-        master.setEnvironment(QStringLiteral("ASAN_OPTIONS"), asan);
+        for (const auto &[name, value] : x.programEnvironment()) {
+            master.setEnvironment(name, value);
+        }
         ASSERT_TRUE(master.listen()) << master.error().toStdString();
         ASSERT_TRUE(master.start(
             TransfermonBin(), {QStringLiteral("-shareclipboard=1"), QStringLiteral("-debug=1")}));
