@@ -39,11 +39,10 @@ MasterLinkConfig MasterLinkConfig::transfermon()
     return forComponent(QStringLiteral("CLIXFR"), QStringLiteral("CPipeRemote"));
 }
 
-SenderLines SenderLines::standard(const QString &tag)
+SenderLines SenderLines::standard(const QString &tag, const QString &failure)
 {
-    return {tag + QStringLiteral(" MasterPipe not connected "),
-            {tag + QStringLiteral(" EX "), true},
-            tag + QStringLiteral(" EX ")};
+    return {
+        tag + QStringLiteral(" MasterPipe not connected "), {tag + failure, true}, tag + failure};
 }
 
 bool IsMasterServer(std::optional<qint64> serverPid, std::int32_t masterPid)

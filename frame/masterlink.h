@@ -67,8 +67,10 @@ struct SenderLines
     LogText buildFailure; // building the message threw; the error's text follows
     QString sendFailure;  // an error line: the pipe refused the line; the reason follows
 
-    // tag + " MasterPipe not connected ", and tag + " EX " for both failures (error lines).
-    static SenderLines standard(const QString &tag);
+    // tag + " MasterPipe not connected ", and tag + failure (" EX " unless given) for both
+    // failures (error lines).
+    static SenderLines standard(const QString &tag,
+                                const QString &failure = QStringLiteral(" EX "));
 };
 
 // The server check of every connection: the pipe's server must be the master. An unknown

@@ -15,6 +15,12 @@
 
 namespace transfermon {
 
+namespace {
+
+const QString kSendTag = QStringLiteral("[TFmain.SendClipboardEvent]");
+
+} // namespace
+
 TClipboardMirror::TClipboardMirror(platform::Clipboard *clipboard, frame::MasterLink &master,
                                    TClipAgentServer &agents, const TConnectedIdsOnPipe &registry,
                                    SleepFunction sleep, QObject *parent)
@@ -84,7 +90,9 @@ bool TClipboardMirror::SendToRemoteClipboardEvent()
     if (!change)
         return false;
     return m_master.send(
-        {QString(), QStringLiteral("[TFmain.SendClipboardEvent]  EX ")},
+        {QString(),
+         {kSendTag + QStringLiteral("  EX "), false},
+         kSendTag + QStringLiteral("  EX ")},
         [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); });
 }
 
@@ -118,19 +126,18 @@ bool TClipboardMirror::SendToRemoteStopClipboard(const QStringList &Listfiles,
                                                  const QString &PeerID)
 {
     const QString tag = QStringLiteral("[TFmain.SendToRemoteStopClipboard]");
-    return m_master.send(
-        {tag + QStringLiteral(" MasterPipe not connected "), tag + QStringLiteral(" EX: ")},
-        [&](platform::JsonWriter &writer) {
-            writer.add(QStringLiteral("command"), QStringLiteral("ABORTCLIP"));
-            writer.add(QStringLiteral("peer"), PeerID);
-            writer.beginArray(QStringLiteral("Files"));
-            for (const QString &id : Listfiles) {
-                writer.beginObject();
-                writer.add(QStringLiteral("id"), id);
-                writer.endObject();
-            }
-            writer.endArray();
-        });
+    return m_master.send(frame::SenderLines::standard(tag, QStringLiteral(" EX: ")),
+                         [&](platform::JsonWriter &writer) {
+                             writer.add(QStringLiteral("command"), QStringLiteral("ABORTCLIP"));
+                             writer.add(QStringLiteral("peer"), PeerID);
+                             writer.beginArray(QStringLiteral("Files"));
+                             for (const QString &id : Listfiles) {
+                                 writer.beginObject();
+                                 writer.add(QStringLiteral("id"), id);
+                                 writer.endObject();
+                             }
+                             writer.endArray();
+                         });
 }
 
 } // namespace transfermon
