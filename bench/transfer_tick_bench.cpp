@@ -88,7 +88,7 @@ BENCHMARK(BM_Tick)
 
 void BM_FileTransRound(benchmark::State &state)
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     for (int i = 0; i < kTransfers; ++i) {
         lines << QStringLiteral(R"({"command":"FILETRANS","idfile":"%1","filename":)"
                                 R"("/home/user/Downloads/file-%1.bin","destination":"",)"
@@ -96,10 +96,11 @@ void BM_FileTransRound(benchmark::State &state)
                                 R"("status":"TRANSFERING","filesize":"1000000",)"
                                 R"("OnClipboard":"0","DragDropFile":"0"})")
                      .arg(i)
-                     .arg(i % 100);
+                     .arg(i % 100)
+                     .toUtf8();
     }
     for (auto _ : state) {
-        for (const QString &line : lines) {
+        for (const QByteArray &line : lines) {
             g_form->masterLink().dataIn(line, true);
         }
     }

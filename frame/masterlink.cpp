@@ -198,20 +198,28 @@ bool MasterLink::send(const SenderLines &lines, const Builder &build)
     return true;
 }
 
-void MasterLink::dataIn(const QString &text, bool eol)
+void MasterLink::dataIn(const QByteArray &text, bool eol)
 {
-    m_inBoundText += text;
-    if (!eol || m_inBoundText.isEmpty())
+    if (!eol) {
+        m_inBoundText += text;
         return;
-    handleLine(std::exchange(m_inBoundText, QString()));
+    }
+    // Mostly a whole line comes at once: it is read where it is.
+    if (m_inBoundText.isEmpty()) {
+        if (!text.isEmpty())
+            handleLine(text);
+        return;
+    }
+    m_inBoundText += text;
+    handleLine(std::exchange(m_inBoundText, QByteArray()));
 }
 
-void MasterLink::handleLine(const QString &line)
+void MasterLink::handleLine(QByteArrayView line)
 {
     try {
         platform::JsonReader message;
         QString error;
-        if (!message.parse(line, &error))
+        if (!message.parseUtf8(line, &error))
             throw std::runtime_error(error.toStdString());
         const platform::JsonValue command = message.root().member("command");
         if (!command)

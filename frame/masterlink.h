@@ -2,7 +2,8 @@
 // The program's link to the master over the master pipe "clientremotepipeipworks<pid>": one
 // connection attempt at a time (no reconnection loop), the server check and the WHOIAM
 // announcement on every connection, the sending rule of every sender, and the reassembly of
-// received text into lines, each parsed as one JSON object and handed on by its "command".
+// received text into lines, each parsed from its bytes as one JSON object and handed on by its
+// "command".
 //
 // Written once for every program; a MasterLinkConfig gives the program's clienttype, connected
 // test and log texts. The link lives on the main thread, where the pipe raises its events and
@@ -102,8 +103,8 @@ public:
     platform::PipeClient &pipe() { return m_pipe; }
 
 public Q_SLOTS:
-    // The pipe's data event: text, and whether it ends a line.
-    void dataIn(const QString &text, bool eol);
+    // The pipe's data event: a piece of text as its UTF-8 bytes, and whether it ends a line.
+    void dataIn(const QByteArray &text, bool eol);
 
 Q_SIGNALS:
     // One received line with a "command" member (compared by the receiver, case-sensitively).
@@ -114,12 +115,12 @@ private:
     void onDisconnected();
     void setConnected(bool connected);
     void markDisconnected();
-    void handleLine(const QString &line);
+    void handleLine(QByteArrayView line);
     std::int32_t masterPid() const;
 
     const MasterLinkConfig m_config;
     platform::PipeClient m_pipe;
-    QString m_inBoundText;
+    QByteArray m_inBoundText;
     bool m_connected = false;
     bool m_connectEventRan = false;
     bool m_accepted = false;

@@ -6,6 +6,7 @@
 #include "platform/ipc/sharedmemory.h"
 #include "platform/system/json.h"
 #include "platform/system/processinfo.h"
+#include "platform/system/utf8.h"
 #include "transfermon/clipagentmessages.h"
 #include "transfermon/clipfilelist.h"
 #include "transfermon/commands.h"
@@ -69,7 +70,9 @@ TClipAgentServer::TClipAgentServer(frame::MasterLink &master, TConnectedIdsOnPip
     connect(&PipeServCA, &platform::PipeServer::clientRefused, this,
             &TClipAgentServer::PipeServCARefused);
     connect(&PipeServCA, &platform::PipeServer::dataIn, this,
-            [this](int id, const QString &text, bool) { PipeServCADataIn(id, text); });
+            [this](int id, const QByteArray &bytes, bool) {
+                PipeServCADataIn(id, platform::decodeUtf8(bytes));
+            });
     connect(&PipeServCA, &platform::PipeServer::clientDisconnected, this,
             &TClipAgentServer::PipeServCADisconnected);
 }

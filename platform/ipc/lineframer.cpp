@@ -1,66 +1,113 @@
 #include "platform/ipc/lineframer.h"
 
-#include <QString>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// Where a UTF-8 sequence still open at end starts (a lead byte whose continuation bytes have
-// not all come), or end when none is.
-qsizetype openSequenceAt(const QByteArray &bytes, qsizetype end)
+// Memory kept for the next lines after a piece is handed on; more is given back.
+constexpr qsizetype kKeptCapacity = 1024 * 1024;
+
+// Bytes at the end of data that start a UTF-8 character whose rest has not come yet.
+qsizetype incompleteTail(const char *data, qsizetype size)
 {
-    for (qsizetype i = end - 1; i >= 0 && i >= end - 4; --i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80)
-            return end;
-        if (byte >= 0xC0) {
-            const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            return end - i >= length ? end : i;
-        }
+    // Walk back over at most three continuation bytes to the lead byte.
+    for (qsizetype back = 1; back <= 4 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(data[size - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        // An ASCII byte or a complete character; a broken sequence goes on as it is.
+        return length > back && c < 0xF8 ? back : 0;
     }
-    return end;
+    return 0;
 }
 
 } // namespace
 
-QStringList LineFramer::feed(const QByteArray &bytes)
+void LineFramer::append(QByteArrayView bytes)
 {
-    QStringList texts;
+    std::memcpy(reserve(bytes.size()), bytes.data(), size_t(bytes.size()));
+    commit(bytes.size());
+}
+
+char *LineFramer::reserve(qsizetype n)
+{
     const qsizetype held = m_buffer.size();
-    m_buffer += bytes;
+    m_buffer.resize(held + n);
+    m_reserved = held;
+    return m_buffer.data() + held;
+}
+
+void LineFramer::commit(qsizetype n)
+{
+    if (m_reserved < 0)
+        return;
+    m_buffer.resize(m_reserved + n);
+    m_reserved = -1;
+}
+
+std::optional<QByteArray> LineFramer::next()
+{
+    const qsizetype end = m_buffer.size();
     if (!m_splitLines) {
-        // The decoder gets no sequence open at the end of what it is given: it would drop the
-        // byte that follows one broken off across two calls. Ending before an open sequence may
-        // leave another one open (a lead byte broken by the next lead byte), so the cut moves
-        // back until none is; once it reaches the bytes held last time, it goes back over all
-        // of them, as it did then.
-        qsizetype closed = m_buffer.size();
-        for (qsizetype open = openSequenceAt(m_buffer, closed); open < closed;
-             open = openSequenceAt(m_buffer, closed))
-            closed = open <= held ? 0 : open;
-        const QString text = m_decoder.decode(QByteArrayView(m_buffer).first(closed));
-        m_buffer.remove(0, closed);
-        if (!text.isEmpty())
-            texts += text;
-        return texts;
+        const qsizetype complete =
+            end - incompleteTail(m_buffer.constData() + m_start, end - m_start);
+        if (complete == m_start) {
+            compact();
+            return std::nullopt;
+        }
+        QByteArray piece = m_buffer.sliced(m_start, complete - m_start);
+        m_start = complete;
+        compact();
+        return piece;
     }
-    qsizetype start = 0;
-    for (qsizetype lf = m_buffer.indexOf('\n'); lf >= 0; lf = m_buffer.indexOf('\n', start)) {
-        qsizetype end = lf;
-        if (end > start && m_buffer[end - 1] == '\r')
-            --end;
-        texts += QString::fromUtf8(m_buffer.constData() + start, end - start);
-        start = lf + 1;
+    const char *data = m_buffer.constData();
+    const void *lf =
+        m_scan < end ? std::memchr(data + m_scan, '\n', size_t(end - m_scan)) : nullptr;
+    if (!lf) {
+        m_scan = end;
+        compact();
+        return std::nullopt;
     }
-    m_buffer.remove(0, start);
-    return texts;
+    const qsizetype at = static_cast<const char *>(lf) - data;
+    qsizetype lineEnd = at;
+    if (lineEnd > m_start && data[lineEnd - 1] == '\r')
+        --lineEnd;
+    QByteArray line = m_buffer.sliced(m_start, lineEnd - m_start);
+    m_start = m_scan = at + 1;
+    return line;
+}
+
+void LineFramer::compact()
+{
+    if (m_start == 0)
+        return;
+    if (m_start == m_buffer.size()) {
+        // Everything handed on: a huge line's memory goes back now, not at disconnection.
+        if (m_buffer.capacity() > kKeptCapacity)
+            m_buffer = QByteArray();
+        else
+            m_buffer.resize(0);
+        m_start = m_scan = 0;
+        return;
+    }
+    // Moving the rest down costs its length once: do it when the part handed on is the larger.
+    if (m_start < m_buffer.size() - m_start)
+        return;
+    m_buffer.remove(0, m_start);
+    m_scan -= m_start;
+    m_start = 0;
+    if (m_buffer.capacity() > kKeptCapacity && m_buffer.capacity() > 4 * m_buffer.size())
+        m_buffer.squeeze();
 }
 
 void LineFramer::clear()
 {
-    m_buffer.clear();
-    m_decoder.resetState();
+    m_buffer = QByteArray();
+    m_start = m_scan = 0;
+    m_reserved = -1;
 }
 
 } // namespace platform

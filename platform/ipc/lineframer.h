@@ -1,11 +1,17 @@
 #pragma once
-// Turns the bytes of a stream into texts: whole lines (LF, one CR before it dropped) decoded as
-// UTF-8 each, or, without a line end, every arrival decoded as it came with a character split
-// across arrivals kept for the next one. One per connection, used on its owner's thread.
+// Cuts the bytes of a stream into pieces: whole lines (LF, one CR before it dropped), or, without
+// a line end, whatever has arrived up to the last whole UTF-8 character (a character split
+// across arrivals waits for its rest). Pieces are bytes as received; decoding is the reader's.
+//
+// The search for a line end starts where the last one stopped, so a long line arriving in many
+// small reads costs time in proportion to its length; a line may be any length, and the memory
+// a huge one took is given back once it is handed on. A reader may fill the buffer straight
+// (reserve, then commit what it got). One per connection, used on its owner's thread.
 
 #include <QByteArray>
-#include <QStringDecoder>
-#include <QStringList>
+#include <QByteArrayView>
+
+#include <optional>
 
 namespace platform {
 
@@ -16,18 +22,29 @@ public:
         : m_splitLines(splitLines)
     {}
 
-    // Feeds received bytes; returns the texts complete with them, in order.
-    QStringList feed(const QByteArray &bytes);
-    // Bytes held back as the start of a line not yet ended (or, without line splitting, of a
-    // character).
-    qsizetype buffered() const { return m_buffer.size(); }
+    void append(QByteArrayView bytes);
+    // Room for n more bytes behind those held; commit(k) then keeps the first k of them.
+    char *reserve(qsizetype n);
+    void commit(qsizetype n);
+
+    // The next complete piece, without its line end; empty when none is complete.
+    std::optional<QByteArray> next();
+
+    // Bytes held back as the start of a piece not yet complete.
+    qsizetype buffered() const { return m_buffer.size() - m_start; }
+    // Memory held for them.
+    qsizetype capacity() const { return m_buffer.capacity(); }
     void clear();
     bool splitsLines() const { return m_splitLines; }
 
 private:
+    void compact();
+
     bool m_splitLines;
     QByteArray m_buffer;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    qsizetype m_start = 0; // the first byte not handed on
+    qsizetype m_scan = 0;  // no LF before this
+    qsizetype m_reserved = -1;
 };
 
 } // namespace platform

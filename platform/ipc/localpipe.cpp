@@ -1,12 +1,6 @@
 #include "platform/ipc/localpipe.h"
 
-#include "platform/ipc/lineframer.h"
-
-#include <QDeadlineTimer>
 #include <QPointer>
-
-#include <csignal>
-#include <mutex>
 
 namespace platform {
 
@@ -14,46 +8,10 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 
-// A write to a peer that has gone must fail with EPIPE, not end the process.
-void ignoreSigpipe()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current
-        {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            struct sigaction ignore
-            {};
-            ignore.sa_handler = SIG_IGN;
-            sigemptyset(&ignore.sa_mask);
-            ::sigaction(SIGPIPE, &ignore, nullptr);
-        }
-    });
-}
-
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-// Hands the bytes to the kernel now, so a closed peer shows up as a failed write here.
-bool writeNow(QLocalSocket &socket, const QByteArray &bytes, QString *error)
-{
-    if (socket.state() != QLocalSocket::ConnectedState) {
-        setError(error, QStringLiteral("pipe not connected"));
-        return false;
-    }
-    if (socket.write(bytes) != bytes.size()) {
-        setError(error, socket.errorString());
-        return false;
-    }
-    socket.flush();
-    if (socket.state() != QLocalSocket::ConnectedState) {
-        setError(error, socket.errorString());
-        return false;
-    }
-    return true;
 }
 
 QByteArray lineBytes(const QString &text, const QString &eol)
@@ -67,48 +25,32 @@ QByteArray lineBytes(const QString &text, const QString &eol)
 
 PipeClient::PipeClient(QObject *parent)
     : QObject(parent)
-    , m_socket(this)
     , m_eol(QStringLiteral("\r\n"))
-    , m_framer(std::make_unique<LineFramer>(true))
-{
-    ignoreSigpipe();
-    m_socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    connect(&m_socket, &QLocalSocket::readyRead, this, &PipeClient::readAvailable);
-    connect(&m_socket, &QLocalSocket::disconnected, this, &PipeClient::onSocketDisconnected);
-}
+{}
 
-PipeClient::~PipeClient()
-{
-    QObject::disconnect(&m_socket, nullptr, this, nullptr);
-    m_socket.abort();
-}
+PipeClient::~PipeClient() {}
 
 void PipeClient::setEol(const QString &eol)
 {
     m_eol = eol;
-    if (m_framer->splitsLines() == eol.isEmpty())
-        m_framer = std::make_unique<LineFramer>(!eol.isEmpty());
+    if (m_connection)
+        m_connection->setSplitLines(!eol.isEmpty());
 }
 
 bool PipeClient::connectToServer(QString *error)
 {
-    if (m_socket.state() != QLocalSocket::UnconnectedState)
+    if (m_connection)
         disconnectFromServer();
-    m_framer->clear();
     m_server.reset();
-    if (m_pipeName.isEmpty()) {
-        setError(error, QStringLiteral("no pipe name"));
+    SocketFd socket = ConnectAbstract(m_pipeName, kConnectTimeoutMs, error);
+    if (!socket.isValid())
         return false;
-    }
-    m_socket.setServerName(m_pipeName);
-    m_socket.connectToServer(QIODevice::ReadWrite);
-    if (m_socket.state() != QLocalSocket::ConnectedState &&
-        !m_socket.waitForConnected(kConnectTimeoutMs)) {
-        setError(error, m_socket.errorString());
-        m_socket.abort();
-        return false;
-    }
-    m_server = readPeerCredentials(m_socket.socketDescriptor());
+    m_server = readPeerCredentials(socket.get());
+    m_connection.reset(new PipeConnection(
+        std::move(socket), !m_eol.isEmpty(),
+        {[this](const QByteArray &bytes, bool eol) { Q_EMIT dataIn(bytes, eol); },
+         [this](const QString &) { onClosed(); }},
+        this));
     m_open = true;
     Q_EMIT connected();
     if (!isConnected()) {
@@ -120,9 +62,8 @@ bool PipeClient::connectToServer(QString *error)
 
 void PipeClient::disconnectFromServer()
 {
-    m_socket.abort(); // emits disconnected while the connection was open
-    m_framer->clear();
-    if (m_open) { // the socket had already gone quietly
+    m_connection.reset(); // closed at once: it says no more
+    if (m_open) {
         m_open = false;
         Q_EMIT disconnected();
     }
@@ -130,7 +71,7 @@ void PipeClient::disconnectFromServer()
 
 bool PipeClient::isConnected() const
 {
-    return m_open && m_socket.state() == QLocalSocket::ConnectedState;
+    return m_open && m_connection && m_connection->isOpen();
 }
 
 bool PipeClient::sendLine(const QString &text, QString *error)
@@ -140,11 +81,11 @@ bool PipeClient::sendLine(const QString &text, QString *error)
 
 bool PipeClient::write(const QByteArray &bytes, QString *error)
 {
-    if (!m_open) {
+    if (!isConnected()) {
         setError(error, QStringLiteral("pipe not connected"));
         return false;
     }
-    return writeNow(m_socket, bytes, error);
+    return m_connection->write(bytes, error);
 }
 
 std::optional<qint64> PipeClient::serverProcessId() const
@@ -156,28 +97,16 @@ std::optional<qint64> PipeClient::serverProcessId() const
 
 qsizetype PipeClient::bufferedBytes() const
 {
-    return m_framer->buffered();
+    return m_connection ? m_connection->bufferedBytes() : 0;
 }
 
-void PipeClient::readAvailable()
+qintptr PipeClient::socketDescriptor() const
 {
-    if (!m_open)
-        return;
-    const QStringList texts = m_framer->feed(m_socket.readAll());
-    const bool eol = m_framer->splitsLines();
-    QPointer<PipeClient> self(this);
-    for (const QString &text : texts) {
-        Q_EMIT dataIn(text, eol);
-        if (!self || !m_open) // a handler closed the pipe: the rest goes with it
-            return;
-    }
+    return m_connection ? m_connection->descriptor() : -1;
 }
 
-void PipeClient::onSocketDisconnected()
+void PipeClient::onClosed()
 {
-    if (m_socket.bytesAvailable() > 0)
-        readAvailable();
-    m_framer->clear();
     if (!m_open)
         return;
     m_open = false;
@@ -186,91 +115,50 @@ void PipeClient::onSocketDisconnected()
 
 // --- server ---------------------------------------------------------------------------------
 
-namespace {
-
-struct DeleteLater
-{
-    void operator()(QLocalSocket *socket) const { socket->deleteLater(); }
-};
-
-} // namespace
-
-struct PipeServer::Client
-{
-    Client(QLocalSocket *s, bool splitLines, PeerCredentials c)
-        : socket(s)
-        , framer(splitLines)
-        , credentials(c)
-    {}
-    // A child of the listening socket; freed later, as it may be in the middle of a signal.
-    std::unique_ptr<QLocalSocket, DeleteLater> socket;
-    LineFramer framer;
-    PeerCredentials credentials;
-};
-
 PipeServer::PipeServer(QObject *parent)
     : QObject(parent)
-    , m_server(this)
     , m_eol(QStringLiteral("\r\n"))
-{
-    ignoreSigpipe();
-    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &PipeServer::acceptPending);
-}
+{}
 
 PipeServer::~PipeServer()
 {
-    for (const auto &client : std::as_const(m_clients)) {
-        QObject::disconnect(client->socket.get(), nullptr, this, nullptr);
-        client->socket->abort();
-    }
     m_clients.clear();
-    m_server.close();
+    close();
 }
 
 bool PipeServer::listen(const QString &name, QString *error)
 {
-    if (m_server.isListening())
-        m_server.close();
-    if (name.isEmpty()) {
-        setError(error, QStringLiteral("no pipe name"));
+    close();
+    SocketFd listener = ListenAbstract(name, error);
+    if (!listener.isValid())
         return false;
-    }
-    if (!m_server.listen(name)) {
-        setError(error, m_server.errorString());
-        return false;
-    }
+    m_listener = std::move(listener);
+    m_name = name;
+    m_acceptable = std::make_unique<QSocketNotifier>(m_listener.get(), QSocketNotifier::Read);
+    connect(m_acceptable.get(), &QSocketNotifier::activated, this, &PipeServer::acceptPending);
     return true;
 }
 
 void PipeServer::close()
 {
-    m_server.close();
-}
-
-bool PipeServer::isListening() const
-{
-    return m_server.isListening();
-}
-
-QString PipeServer::pipeName() const
-{
-    return m_server.serverName();
+    m_acceptable.reset(); // before the descriptor it watches
+    m_listener.reset();
 }
 
 QList<int> PipeServer::connectionIds() const
 {
-    QList<int> ids = m_clients.keys();
-    std::sort(ids.begin(), ids.end());
+    QList<int> ids;
+    for (const auto &[id, client] : m_clients)
+        ids << id;
     return ids;
 }
 
 std::optional<PeerCredentials> PipeServer::clientCredentials(int id) const
 {
-    const auto it = m_clients.constFind(id);
-    if (it == m_clients.cend())
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
         return std::nullopt;
-    return (*it)->credentials;
+    return it->second.credentials;
 }
 
 std::optional<qint64> PipeServer::clientProcessId(int id) const
@@ -287,10 +175,10 @@ std::optional<uint> PipeServer::clientUserId(int id) const
 
 std::optional<qintptr> PipeServer::socketDescriptor(int id) const
 {
-    const auto it = m_clients.constFind(id);
-    if (it == m_clients.cend())
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
         return std::nullopt;
-    return (*it)->socket->socketDescriptor();
+    return it->second.connection->descriptor();
 }
 
 bool PipeServer::sendLine(int id, const QString &text, QString *error)
@@ -300,21 +188,21 @@ bool PipeServer::sendLine(int id, const QString &text, QString *error)
 
 bool PipeServer::write(int id, const QByteArray &bytes, QString *error)
 {
-    const std::shared_ptr<Client> client = m_clients.value(id);
-    if (!client) {
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end()) {
         setError(error, QStringLiteral("no connection %1").arg(id));
         return false;
     }
-    return writeNow(*client->socket, bytes, error);
+    // A failed write closes the connection, which drops the client.
+    return it->second.connection->write(bytes, error);
 }
 
 void PipeServer::disconnectClient(int id)
 {
-    const std::shared_ptr<Client> client = m_clients.take(id);
-    if (!client)
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
         return;
-    QObject::disconnect(client->socket.get(), nullptr, this, nullptr);
-    client->socket->abort();
+    m_clients.erase(it);
     // Reported from the loop, as for a peer that hangs up, never inside the caller's handler.
     QMetaObject::invokeMethod(
         this, [this, id] { Q_EMIT clientDisconnected(id); }, Qt::QueuedConnection);
@@ -329,55 +217,32 @@ void PipeServer::disconnectAll()
 void PipeServer::acceptPending()
 {
     QPointer<PipeServer> self(this);
-    while (self && m_server.hasPendingConnections()) {
-        QLocalSocket *socket = m_server.nextPendingConnection();
-        if (!socket)
+    while (self && m_listener.isValid()) {
+        SocketFd socket = AcceptPending(m_listener);
+        if (!socket.isValid())
             break;
-        const auto cred = readPeerCredentials(socket->socketDescriptor());
+        const auto cred = readPeerCredentials(socket.get());
         if (!cred) {
-            socket->abort();
-            socket->deleteLater();
             Q_EMIT clientRefused(QStringLiteral("peer credentials unreadable"));
             continue;
         }
         const int id = m_nextId++;
-        auto client = std::make_shared<Client>(socket, !m_eol.isEmpty(), *cred);
-        connect(socket, &QLocalSocket::readyRead, this, [this, id] { readAvailable(id); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, id] { dropClient(id); });
-        m_clients.insert(id, client);
+        PipeConnectionPtr connection(new PipeConnection(
+            std::move(socket), !m_eol.isEmpty(),
+            {[this, id](const QByteArray &bytes, bool eol) { Q_EMIT dataIn(id, bytes, eol); },
+             [this, id](const QString &) { dropClient(id); }},
+            this));
+        m_clients.emplace(id, Client{std::move(connection), *cred});
         Q_EMIT clientConnected(id);
-        // Bytes that came with the connection would otherwise wait for the next arrival.
-        if (self && hasConnection(id) && socket->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(
-                this, [this, id] { readAvailable(id); }, Qt::QueuedConnection);
-    }
-}
-
-void PipeServer::readAvailable(int id)
-{
-    const std::shared_ptr<Client> client = m_clients.value(id);
-    if (!client)
-        return;
-    const QStringList texts = client->framer.feed(client->socket->readAll());
-    const bool eol = client->framer.splitsLines();
-    QPointer<PipeServer> self(this);
-    for (const QString &text : texts) {
-        Q_EMIT dataIn(id, text, eol);
-        if (!self || !hasConnection(id))
-            return;
     }
 }
 
 void PipeServer::dropClient(int id)
 {
-    const std::shared_ptr<Client> client = m_clients.value(id);
-    if (!client)
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
         return;
-    if (client->socket->bytesAvailable() > 0)
-        readAvailable(id);
-    if (!m_clients.remove(id))
-        return; // a handler of the last lines closed it already
-    QObject::disconnect(client->socket.get(), nullptr, this, nullptr);
+    m_clients.erase(it);
     Q_EMIT clientDisconnected(id);
 }
 

@@ -4,32 +4,34 @@
 // PipeClient connects to one server; PipeServer serves any number of clients, each known by an
 // integer connection id (from 1, never reused by one server). Text travels as UTF-8. With a
 // line end set (CR LF by default) every sent text is followed by it, and received bytes are
-// buffered until LF, one CR before it dropped, and decoded per whole line, so a character split
-// across two reads survives; each line arrives as one dataIn with eol true. With an empty line
-// end, texts go out as they are and every arrival is handed on as it came (eol false), still
-// without splitting a character.
+// buffered until LF, one CR before it dropped: each line arrives whole as one dataIn with eol
+// true, as the bytes that were sent (platform::decodeUtf8 makes text of them), so a character
+// split across two reads survives. With an empty line end, texts go out as they are and every
+// arrival is handed on as it came (eol false), held back only to keep a character whole.
 //
 // Both objects belong to the thread that created them (the main thread in the programs) and raise
-// every signal there. Writes never raise SIGPIPE: a write to a closed peer fails and says so.
-// A peer whose credentials (pid, uid) cannot be read is refused: the client's serverProcessId()
-// is then empty, and the server drops such a connection before clientConnected.
+// every signal there. Writes never block and never raise SIGPIPE: a write to a closed peer fails
+// and says so. A peer whose credentials (pid, uid) cannot be read is refused: the client's
+// serverProcessId() is then empty, and the server drops such a connection before
+// clientConnected.
 
 #include "platform/ipc/peercred.h"
+#include "platform/ipc/pipeconnection.h"
+#include "platform/ipc/unixsocket.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace platform {
 
-class LineFramer;
+using PipeConnectionPtr = std::unique_ptr<PipeConnection, DeletePipeConnection>;
 
 class PipeClient : public QObject
 {
@@ -63,21 +65,19 @@ public:
     qsizetype bufferedBytes() const;
     // The connection's socket, for what the object does not cover (queue sizes in tests); -1
     // when not connected.
-    qintptr socketDescriptor() const { return m_socket.socketDescriptor(); }
+    qintptr socketDescriptor() const;
 
 Q_SIGNALS:
     void connected();
-    void dataIn(const QString &text, bool eol);
+    void dataIn(const QByteArray &bytes, bool eol);
     void disconnected();
 
 private:
-    void readAvailable();
-    void onSocketDisconnected();
+    void onClosed();
 
-    QLocalSocket m_socket;
+    PipeConnectionPtr m_connection;
     QString m_pipeName;
     QString m_eol;
-    std::unique_ptr<LineFramer> m_framer;
     std::optional<PeerCredentials> m_server;
     bool m_open = false;
 };
@@ -96,12 +96,12 @@ public:
     bool listen(const QString &name, QString *error = nullptr);
     // Stops listening; open connections stay.
     void close();
-    bool isListening() const;
-    QString pipeName() const;
+    bool isListening() const { return m_listener.isValid(); }
+    QString pipeName() const { return m_name; }
 
     int connectionCount() const { return int(m_clients.size()); }
     QList<int> connectionIds() const;
-    bool hasConnection(int id) const { return m_clients.contains(id); }
+    bool hasConnection(int id) const { return m_clients.count(id) > 0; }
     std::optional<PeerCredentials> clientCredentials(int id) const;
     std::optional<qint64> clientProcessId(int id) const;
     std::optional<uint> clientUserId(int id) const;
@@ -116,20 +116,25 @@ public:
 
 Q_SIGNALS:
     void clientConnected(int id);
-    void dataIn(int id, const QString &text, bool eol);
+    void dataIn(int id, const QByteArray &bytes, bool eol);
     void clientDisconnected(int id);
     // A connection dropped before clientConnected, with the reason.
     void clientRefused(const QString &reason);
 
 private:
-    struct Client;
+    struct Client
+    {
+        PipeConnectionPtr connection;
+        PeerCredentials credentials;
+    };
     void acceptPending();
-    void readAvailable(int id);
     void dropClient(int id);
 
-    QLocalServer m_server;
+    SocketFd m_listener;
+    std::unique_ptr<QSocketNotifier> m_acceptable;
+    QString m_name;
     QString m_eol;
-    QHash<int, std::shared_ptr<Client>> m_clients;
+    std::map<int, Client> m_clients;
     int m_nextId = 1;
 };
 

@@ -265,7 +265,7 @@ TEST_P(Reassembly, EachWholeLineIsHandledOnce)
 {
     const ReassemblyCase &c = GetParam();
     for (const Piece &piece : c.pieces)
-        link.dataIn(QString::fromUtf8(piece.text), piece.eol);
+        link.dataIn(QByteArray(piece.text), piece.eol);
     EXPECT_EQ(received, c.commands);
     EXPECT_EQ(log.texts().filter(QStringLiteral("[TFmain.CPipeRemoteDataIn] EX ")).size(),
               c.failedLines);

@@ -17,8 +17,9 @@ class FakeMasterTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QObject::connect(&client, &PipeClient::dataIn,
-                         [this](const QString &text, bool) { got << text; });
+        QObject::connect(&client, &PipeClient::dataIn, [this](const QByteArray &bytes, bool) {
+            got << QString::fromUtf8(bytes);
+        });
     }
 
     bool connectClient()

@@ -2,6 +2,8 @@
 #include "support/qtwait.h"
 
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -34,13 +36,14 @@ protected:
         name = uniquePipeName();
         QObject::connect(&server, &PipeServer::clientConnected,
                          [this](int id) { serverIds << id; });
-        QObject::connect(&server, &PipeServer::dataIn, [this](int id, const QString &t, bool eol) {
-            serverGot[id] << Received{t, eol};
-        });
+        QObject::connect(&server, &PipeServer::dataIn,
+                         [this](int id, const QByteArray &t, bool eol) {
+                             serverGot[id] << Received{QString::fromUtf8(t), eol};
+                         });
         QObject::connect(&server, &PipeServer::clientDisconnected,
                          [this](int id) { serverGone << id; });
-        QObject::connect(&client, &PipeClient::dataIn, [this](const QString &t, bool eol) {
-            clientGot << Received{t, eol};
+        QObject::connect(&client, &PipeClient::dataIn, [this](const QByteArray &t, bool eol) {
+            clientGot << Received{QString::fromUtf8(t), eol};
         });
         QObject::connect(&client, &PipeClient::disconnected, [this] { ++clientDisconnects; });
         ASSERT_TRUE(server.listen(name));
@@ -223,8 +226,8 @@ TEST_F(PipeTest, WithoutLineEndEveryArrivalIsOneText)
     raw.setEol(QString());
     ASSERT_TRUE(raw.listen(rawName));
     QList<Received> got;
-    QObject::connect(&raw, &PipeServer::dataIn, [&](int, const QString &t, bool eol) {
-        got << Received{t, eol};
+    QObject::connect(&raw, &PipeServer::dataIn, [&](int, const QByteArray &t, bool eol) {
+        got << Received{QString::fromUtf8(t), eol};
     });
     int id = 0;
     QObject::connect(&raw, &PipeServer::clientConnected, [&](int i) { id = i; });
@@ -243,8 +246,8 @@ TEST_F(PipeTest, WithoutLineEndEveryArrivalIsOneText)
                                     {QString::fromUtf8("\u00e9\r\n"), false}}));
     // Nothing is added on the way out either.
     QList<Received> agentGot;
-    QObject::connect(&agent, &PipeClient::dataIn, [&](const QString &t, bool eol) {
-        agentGot << Received{t, eol};
+    QObject::connect(&agent, &PipeClient::dataIn, [&](const QByteArray &t, bool eol) {
+        agentGot << Received{QString::fromUtf8(t), eol};
     });
     ASSERT_TRUE(raw.sendLine(id, QStringLiteral("CLOSE")));
     ASSERT_TRUE(raw.sendLine(id, QStringLiteral("\n")));
@@ -281,8 +284,8 @@ TEST_F(PipeTest, ServerTalksToEachClientApart)
     const int first = connectClient();
     PipeClient other;
     QList<Received> otherGot;
-    QObject::connect(&other, &PipeClient::dataIn, [&](const QString &t, bool eol) {
-        otherGot << Received{t, eol};
+    QObject::connect(&other, &PipeClient::dataIn, [&](const QByteArray &t, bool eol) {
+        otherGot << Received{QString::fromUtf8(t), eol};
     });
     other.setPipeName(name);
     ASSERT_TRUE(other.connectToServer());
@@ -305,6 +308,72 @@ TEST_F(PipeTest, ServerTalksToEachClientApart)
         PumpUntil([&] { return serverGone == QList<int>({first}) && clientDisconnects == 1; }));
     EXPECT_TRUE(other.isConnected());
     EXPECT_EQ(server.connectionCount(), 1);
+}
+
+// A handler that runs a nested event loop (a modal dialog) goes on receiving, and every line
+// still arrives once and in the order sent.
+TEST_F(PipeTest, NestedEventLoopInAHandlerKeepsTheOrder)
+{
+    const int id = connectClient();
+    const qintptr fd = *server.socketDescriptor(id);
+    QStringList order;
+    bool nested = false;
+    QObject::connect(&client, &PipeClient::dataIn, [&](const QByteArray &line, bool) {
+        order << QString::fromUtf8(line);
+        if (line != "a" || nested)
+            return;
+        nested = true;
+        EXPECT_TRUE(server.write(id, "c\n"));
+        EXPECT_TRUE(PumpUntil([&] { return UnreadByPeer(fd) == 0 && order.contains("c"); }));
+    });
+    ASSERT_TRUE(server.write(id, "a\nb\n"));
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, QStringList({"a", "b", "c"}));
+}
+
+// A write the peer is not reading yet neither blocks nor is cut: it goes out as the peer reads.
+TEST_F(PipeTest, WriteBeyondWhatThePeerHasReadWaitsItsTurn)
+{
+    const int id = connectClient();
+    const QByteArray big(8 * 1024 * 1024, 'x');
+    ASSERT_TRUE(client.write(big + '\n'));
+    ASSERT_TRUE(client.sendLine(QStringLiteral("after")));
+    ASSERT_TRUE(PumpUntil([&] { return serverGot[id].size() == 2; }, 30000));
+    EXPECT_EQ(serverGot[id][0].text.size(), big.size());
+    EXPECT_EQ(serverGot[id][1].text, "after");
+}
+
+// The name on the wire is Qt's abstract-namespace name too: either side may be a QLocalSocket or
+// a QLocalServer (the master is outside this system).
+TEST_F(PipeTest, TalksToQtLocalSockets)
+{
+    QLocalSocket qtClient;
+    qtClient.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    qtClient.setServerName(name);
+    qtClient.connectToServer();
+    ASSERT_TRUE(qtClient.waitForConnected(10000));
+    qtClient.write("from qt\r\n");
+    qtClient.flush();
+    ASSERT_TRUE(PumpUntil([&] { return !serverGot.isEmpty(); }));
+    EXPECT_EQ(serverGot.begin().value(), QList<Received>({{"from qt", true}}));
+
+    QLocalServer qtServer;
+    qtServer.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString qtName = uniquePipeName();
+    ASSERT_TRUE(qtServer.listen(qtName));
+    PipeClient ours;
+    ours.setPipeName(qtName);
+    ASSERT_TRUE(ours.connectToServer());
+    EXPECT_EQ(ours.serverProcessId(), qint64(::getpid()));
+    ASSERT_TRUE(ours.sendLine(QStringLiteral("to qt")));
+    ASSERT_TRUE(PumpUntil([&] { return qtServer.hasPendingConnections(); }));
+    QLocalSocket *accepted = qtServer.nextPendingConnection();
+    QByteArray got;
+    ASSERT_TRUE(PumpUntil([&] {
+        got += accepted->readAll();
+        return got.endsWith('\n');
+    }));
+    EXPECT_EQ(got, "to qt\r\n");
 }
 
 TEST_F(PipeTest, ServerClosingEndsTheClientAndAllowsReconnection)

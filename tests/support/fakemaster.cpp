@@ -1,5 +1,7 @@
 #include "support/fakemaster.h"
 
+#include "platform/system/utf8.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -71,7 +73,8 @@ FakeMaster::FakeMaster()
     QObject::connect(&m_server, &platform::PipeServer::clientDisconnected,
                      [this](int id) { m_open.removeAll(id); });
     QObject::connect(&m_server, &platform::PipeServer::dataIn,
-                     [this](int id, const QString &text, bool) {
+                     [this](int id, const QByteArray &bytes, bool) {
+                         const QString text = platform::decodeUtf8(bytes);
                          m_lines.push_back({id, text});
                          m_history << text;
                      });

@@ -1,5 +1,6 @@
 #include "support/inprocessagent.h"
 
+#include "platform/system/utf8.h"
 #include "support/qtwait.h"
 
 namespace {
@@ -11,8 +12,8 @@ InProcessAgent::InProcessAgent(const QString &pipeName)
 {
     m_pipe.setPipeName(pipeName);
     m_pipe.setEol(QString());
-    QObject::connect(&m_pipe, &platform::PipeClient::dataIn, [this](const QString &text, bool) {
-        received += m_framer.feed(text).objects;
+    QObject::connect(&m_pipe, &platform::PipeClient::dataIn, [this](const QByteArray &bytes, bool) {
+        received += m_framer.feed(platform::decodeUtf8(bytes)).objects;
     });
 }
 

@@ -48,7 +48,7 @@ protected:
         AppClosing = false;
     }
 
-    void master(const QString &line) { form->masterLink().dataIn(line, true); }
+    void master(const QString &line) { form->masterLink().dataIn(line.toUtf8(), true); }
     void fileTrans(const QString &id, const QString &status, int progress = 0,
                    const QString &control = QStringLiteral("c1"))
     {

@@ -1,6 +1,7 @@
 #include "demomaster.h"
 
 #include "platform/system/json.h"
+#include "platform/system/utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,11 +127,12 @@ void DemoMaster::onClientConnected(int id)
          (pid ? QString::number(*pid) : QStringLiteral("?")));
 }
 
-void DemoMaster::onDataIn(int id, const QString &text, bool)
+void DemoMaster::onDataIn(int id, const QByteArray &bytes, bool)
 {
+    const QString text = platform::decodeUtf8(bytes);
     Print(QStringLiteral("<- ") + text);
     platform::JsonReader message;
-    if (!message.parse(text)) {
+    if (!message.parseUtf8(bytes)) {
         note(QStringLiteral("not JSON"));
         return;
     }

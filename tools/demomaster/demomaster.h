@@ -41,7 +41,7 @@ public:
 private:
     void prepareDataFolder();
     void onClientConnected(int id);
-    void onDataIn(int id, const QString &text, bool eol);
+    void onDataIn(int id, const QByteArray &bytes, bool eol);
     void onClientDisconnected(int id);
     void onStdin();
     void onProgramFinished(int exitCode, QProcess::ExitStatus status);

@@ -16,6 +16,7 @@
 #include "platform/ipc/jsonobjectframer.h"
 #include "platform/ipc/localpipe.h"
 #include "platform/system/json.h"
+#include "platform/system/utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,8 +42,9 @@ public:
         QObject::connect(&m_pipe, &platform::PipeClient::connected, [this] { log("connected"); });
         QObject::connect(&m_pipe, &platform::PipeClient::disconnected,
                          [this] { log("disconnected"); });
-        QObject::connect(&m_pipe, &platform::PipeClient::dataIn,
-                         [this](const QString &text, bool) { received(text); });
+        QObject::connect(
+            &m_pipe, &platform::PipeClient::dataIn,
+            [this](const QByteArray &bytes, bool) { received(platform::decodeUtf8(bytes)); });
     }
 
     bool start()

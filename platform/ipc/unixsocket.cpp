@@ -1,0 +1,130 @@
+#include "platform/ipc/unixsocket.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// How long a connect waits before trying again while the server's queue is full.
+constexpr int kRetryMs = 5;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// The address of an abstract name; false when the name does not fit.
+bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+{
+    const QByteArray bytes = name.toUtf8();
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof(address.sun_path)) {
+        setError(error, bytes.isEmpty() ? QStringLiteral("no pipe name")
+                                        : QStringLiteral("pipe name too long"));
+        return false;
+    }
+    std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
+    return true;
+}
+
+// A new socket and the address of name for it; invalid when either cannot be had.
+SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+{
+    if (!addressOf(name, address, length, error))
+        return {};
+    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.isValid())
+        setError(error, SocketErrorText(errno));
+    return fd;
+}
+
+} // namespace
+
+void SocketFd::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString SocketErrorText(int errnum)
+{
+    return QString::fromLocal8Bit(std::strerror(errnum));
+}
+
+SocketFd ListenAbstract(const QString &name, QString *error)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    SocketFd fd = newSocketFor(name, address, length, error);
+    if (!fd.isValid())
+        return {};
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) != 0 ||
+        ::listen(fd.get(), SOMAXCONN) != 0) {
+        setError(error, SocketErrorText(errno));
+        return {};
+    }
+    return fd;
+}
+
+SocketFd ConnectAbstract(const QString &name, int timeoutMs, QString *error)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    SocketFd fd = newSocketFor(name, address, length, error);
+    if (!fd.isValid())
+        return {};
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) == 0)
+            return fd;
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err == EINPROGRESS) {
+            // Finishing in the background: wait for it within the time left.
+            pollfd p{fd.get(), POLLOUT, 0};
+            const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+            int result = 0;
+            socklen_t size = sizeof(result);
+            if (ready == 1 && ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &result, &size) == 0 &&
+                result == 0)
+                return fd;
+            setError(error,
+                     ready == 1 ? SocketErrorText(result) : QStringLiteral("connection timed out"));
+            return {};
+        }
+        // A full queue of a server that is there: it may take us in a moment.
+        if (err == EAGAIN && !deadline.hasExpired()) {
+            ::poll(nullptr, 0, int(std::min<qint64>(kRetryMs, deadline.remainingTime())));
+            continue;
+        }
+        setError(error,
+                 err == EAGAIN ? QStringLiteral("connection timed out") : SocketErrorText(err));
+        return {};
+    }
+}
+
+SocketFd AcceptPending(const SocketFd &listener)
+{
+    for (;;) {
+        const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0 || (errno != EINTR && errno != ECONNABORTED))
+            return SocketFd(fd);
+    }
+}
+
+} // namespace platform
