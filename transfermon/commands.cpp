@@ -47,17 +47,35 @@ QString ReadText(const platform::JsonValue &member)
     return member.text();
 }
 
+// Plain decimal text ("-" and up to 18 digits) is read at once; anything else as
+// QByteArray::toLongLong reads it (spaces around, a '+').
+std::int64_t ReadNumber(QByteArrayView text, bool *ok)
+{
+    const bool negative = text.startsWith('-');
+    const QByteArrayView digits = text.sliced(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 18)
+        return text.toLongLong(ok);
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return text.toLongLong(ok);
+        value = value * 10 + (c - '0');
+    }
+    *ok = true;
+    return negative ? -value : value;
+}
+
 std::int32_t ReadInt32(const platform::JsonValue &member)
 {
     bool ok = false;
-    const std::int32_t value = member.text().toInt(&ok);
-    return ok ? value : 0;
+    const std::int64_t value = ReadNumber(member.utf8(), &ok);
+    return ok && value >= INT32_MIN && value <= INT32_MAX ? std::int32_t(value) : 0;
 }
 
 std::int64_t ReadInt64(const platform::JsonValue &member)
 {
     bool ok = false;
-    const std::int64_t value = member.text().toLongLong(&ok);
+    const std::int64_t value = ReadNumber(member.utf8(), &ok);
     return ok ? value : 0;
 }
 
@@ -88,9 +106,8 @@ TMasterCommands::TMasterCommands(ICommandHost &host, TFileQueue &queue)
 
 bool TMasterCommands::Dispatch(const QString &command, const platform::JsonReader &message)
 {
-    const auto entry =
-        std::find_if(std::begin(kCommands), std::end(kCommands),
-                     [&](const Entry &e) { return command == QStringView(e.command); });
+    const auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [&](const Entry &e) { return e.command == command; });
     if (entry == std::end(kCommands)) {
         return false;
     }

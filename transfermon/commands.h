@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cerrno>
 #include <cstdint>
@@ -61,7 +62,7 @@ private:
     using Handler = void (TMasterCommands::*)(const platform::JsonReader &);
     struct Entry
     {
-        const char16_t *command;
+        QStringView command;
         Handler handler;
     };
     static const Entry kCommands[];

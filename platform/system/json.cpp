@@ -4,9 +4,11 @@
 #include "platform/system/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -157,6 +159,39 @@ using json::Kind;
 using json::kNone;
 using json::Node;
 
+// The lines of a pipe repeat most of their short values (a status, an operation, a control id):
+// the texts last made from short values are kept per thread and handed out again, sharing
+// their data, so a repeated value costs neither decoding nor an allocation.
+class RecentTexts
+{
+public:
+    QString text(QByteArrayView bytes)
+    {
+        if (bytes.size() > kLongest)
+            return decodeUtf8(bytes);
+        Entry &entry = m_entries[(json::nameTag(bytes) * 0x9E3779B97F4A7C15) >> 58];
+        if (entry.size != bytes.size() ||
+            !json::sameBytes(QByteArrayView(entry.bytes, entry.size), bytes)) {
+            entry.text = decodeUtf8(bytes);
+            std::memcpy(entry.bytes, bytes.data(), size_t(bytes.size()));
+            entry.size = bytes.size();
+        }
+        return entry.text;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 48;
+    struct Entry
+    {
+        qsizetype size = -1;
+        char bytes[kLongest];
+        QString text;
+    };
+    Entry m_entries[64];
+};
+
+thread_local RecentTexts t_recentTexts;
+
 QByteArrayView bytesOf(QUtf8StringView text)
 {
     return QByteArrayView(text.data(), text.size());
@@ -213,10 +248,19 @@ QString JsonValue::text() const
         return {};
     const Node &node = m_doc->nodes[m_node];
     if (node.kind == Kind::String || node.kind == Kind::Literal)
-        return decodeUtf8(m_doc->view(node.text));
+        return t_recentTexts.text(m_doc->view(node.text));
     std::string out;
     appendJson(*m_doc, node, out);
     return decodeUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
+}
+
+QByteArrayView JsonValue::utf8() const
+{
+    if (!m_doc)
+        return {};
+    const Node &node = m_doc->nodes[m_node];
+    return node.kind == Kind::String || node.kind == Kind::Literal ? m_doc->view(node.text)
+                                                                   : QByteArrayView();
 }
 
 QByteArrayView JsonValue::nameUtf8() const
@@ -256,21 +300,35 @@ void JsonValue::findMembers(const QUtf8StringView *names, std::size_t count, Jso
     if (!isObject())
         return;
     const Node &object = m_doc->nodes[m_node];
-    if (object.table != kNone) { // indexed: each name at once
+    constexpr std::size_t kWalked = 32;
+    if (object.table != kNone || count > kWalked) { // indexed: each name at once
         for (std::size_t i = 0; i < count; ++i)
             found[i] = member(names[i]);
         return;
     }
+    // Messages mostly hold their members in the order a handler asks for them: the name after
+    // the last one found is tried first. (Found members are noted in a local table, so the
+    // compiler need not reload the document after each one.)
+    const json::Node *nodes = m_doc->nodes.data();
+    const char *bytes = m_doc->bytes.data();
+    std::uint32_t hits[kWalked];
+    std::fill(hits, hits + count, kNone);
     std::size_t missing = count;
-    for (std::uint32_t c = object.first; c != kNone && missing > 0; c = m_doc->nodes[c].next) {
-        const QByteArrayView name = m_doc->nameOf(c);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!found[i] && json::sameBytes(bytesOf(names[i]), name)) {
-                found[i] = JsonValue(m_doc, c);
+    std::size_t expected = 0;
+    for (std::uint32_t c = object.first; c != kNone && missing > 0; c = nodes[c].next) {
+        const json::Span span = nodes[c].name;
+        const QByteArrayView name(bytes + span.offset, qsizetype(span.size));
+        for (std::size_t k = 0, i = expected; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
+            if (hits[i] == kNone && json::sameBytes(bytesOf(names[i]), name)) {
+                hits[i] = c;
+                expected = i + 1 < count ? i + 1 : 0;
                 --missing;
+                break;
             }
         }
     }
+    for (std::size_t i = 0; i < count; ++i)
+        found[i] = hits[i] == kNone ? JsonValue() : JsonValue(m_doc, hits[i]);
 }
 
 JsonValue JsonValue::at(qsizetype index) const
@@ -298,8 +356,28 @@ JsonIterator &JsonIterator::operator++()
     return *this;
 }
 
+JsonReader &JsonReader::operator=(const JsonReader &other)
+{
+    if (this != &other)
+        json::recycleDocument(std::exchange(m_doc, other.m_doc));
+    return *this;
+}
+
+JsonReader &JsonReader::operator=(JsonReader &&other) noexcept
+{
+    if (this != &other)
+        json::recycleDocument(std::exchange(m_doc, std::move(other.m_doc)));
+    return *this;
+}
+
+JsonReader::~JsonReader()
+{
+    json::recycleDocument(std::move(m_doc));
+}
+
 bool JsonReader::parseUtf8(QByteArrayView line, QString *error)
 {
+    json::recycleDocument(std::move(m_doc));
     m_doc = json::parseJsonDocument(line, error);
     return m_doc != nullptr;
 }

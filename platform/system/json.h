@@ -91,6 +91,8 @@ public:
 
     // A string's text, a literal as sent, an object or array as compact JSON; empty when absent.
     QString text() const;
+    // The UTF-8 bytes of a string (escapes resolved) or a literal; empty for anything else.
+    QByteArrayView utf8() const;
     // Its name as a member of an object; empty otherwise.
     QString name() const;
     QByteArrayView nameUtf8() const;
@@ -169,6 +171,14 @@ inline JsonIterator JsonValue::end() const
 class JsonReader
 {
 public:
+    JsonReader() = default;
+    JsonReader(const JsonReader &) = default;
+    JsonReader(JsonReader &&) = default;
+    JsonReader &operator=(const JsonReader &other);
+    JsonReader &operator=(JsonReader &&other) noexcept;
+    // The last reader of a document hands it back for the next line.
+    ~JsonReader();
+
     // Parses one line of UTF-8 bytes; on failure the reader is empty and error (when given)
     // says why, quoting no more than a few dozen bytes of the line.
     bool parseUtf8(QByteArrayView line, QString *error = nullptr);

@@ -4,8 +4,13 @@
 #include "platform/system/utf8.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace platform::json {
@@ -53,6 +58,26 @@ std::uint32_t Document::findMember(std::uint32_t object, QByteArrayView name) co
 
 namespace {
 
+// Documents of small lines are kept for the next lines of the same thread: a line then costs no
+// allocation for its document. Large ones go, so a huge line's memory is given back.
+constexpr std::size_t kSpares = 2;
+constexpr std::size_t kSpareBytes = 64 * 1024;
+constexpr std::size_t kSpareNodes = 4096;
+thread_local std::vector<std::shared_ptr<Document>> t_spare;
+
+std::shared_ptr<Document> takeSpareDocument()
+{
+    if (t_spare.empty())
+        return std::make_shared<Document>();
+    std::shared_ptr<Document> doc = std::move(t_spare.back());
+    t_spare.pop_back();
+    doc->bytes.clear();
+    doc->nodes.clear();
+    doc->elements.clear();
+    doc->indexes.clear();
+    return doc;
+}
+
 // Objects with more members than this get a name index, so that looking a member up, and
 // finding a repeated name while parsing, stays cheap however wide the object is.
 constexpr std::uint32_t kIndexedFrom = 16;
@@ -81,6 +106,58 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// The bit of a member name in Children::names: its tag spread over 256 bits.
+unsigned nameBit(QByteArrayView name)
+{
+    return unsigned((nameTag(name) * 0x9E3779B97F4A7C15) >> 56);
+}
+
+// The first byte from p on that ends a string, starts an escape or is a control character;
+// end when there is none. Sixteen (or eight) bytes at a time: most strings are plain text.
+static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+const char *stringStop(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // A byte is at most 0x1F when the larger of it and 0x1F is 0x1F.
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+        const unsigned mask = unsigned(_mm_movemask_epi8(stop));
+        if (mask)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t quote = word ^ (kOnes * '"');
+        const std::uint64_t backslash = word ^ (kOnes * '\\');
+        // A byte that is '"', '\\' or below 0x20 sets its high bit here; bytes above the first
+        // such byte may be marked wrongly, the first one never is.
+        const std::uint64_t stop =
+            (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+             ((word - kOnes * 0x20) & ~word)) &
+            kHighs;
+        if (stop)
+            return p + std::countr_zero(stop) / 8;
+        p += 8;
+    }
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20)
+            return p;
+    }
+    return end;
 }
 
 void appendUtf8(std::string &out, char32_t cp)
@@ -116,13 +193,14 @@ public:
     QString error;
 
 private:
-    // An object or array still open.
-    struct Open
+    // The children of an object or array while it is read.
+    struct Children
     {
-        std::uint32_t node;
-        std::uint32_t last = kNone; // its last child so far
-        bool object;
-        bool afterChild = false; // a child was read: ',' or the end comes next
+        std::uint32_t parent;
+        std::uint32_t last = kNone;
+        // A bit per member name seen (see nameBit): most new names need no search for a
+        // repeat.
+        std::uint64_t names[4] = {};
     };
 
     bool fail(const char *what);
@@ -131,16 +209,61 @@ private:
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
     }
-    bool readString(Span &out);
+    // Whether the next character after any blanks is c; the lines of the pipes mostly have no
+    // blanks, so c is looked for first.
+    bool nextIs(char c)
+    {
+        if (m_p != m_end && *m_p == c)
+            return true;
+        skipSpace();
+        return m_p != m_end && *m_p == c;
+    }
+    // The readers of a token return its span, or kFailed with the error set. (Spans go back
+    // by value: built in a register and stored whole, they are cheap to read back.)
+    static constexpr Span kFailed{kNone, kNone};
+    static bool failed(Span span) { return span.offset == kNone; }
+    Span failSpan(const char *what)
+    {
+        fail(what);
+        return kFailed;
+    }
+    Span readString()
+    {
+        ++m_p; // the opening quote
+        const char *start = m_p;
+        // Most strings have no escape: they stay where they are in the line.
+        m_p = stringStop(m_p, m_end);
+        if (m_p != m_end && *m_p == '"')
+            return spanOf(start, m_p++);
+        return readEscapedString(start);
+    }
+    Span readEscapedString(const char *start);
     bool readEscape();
-    bool readNumber(Span &out);
-    bool readWord(const char *word, Span &out);
-    bool readValue(std::uint32_t slot);
-    bool close();
-    std::uint32_t addNode();
-    std::uint32_t memberSlot(Open &parent, Span name);
-    std::uint32_t elementSlot(Open &parent);
-    void link(Open &parent, std::uint32_t child);
+    Span readNumber();
+    Span readWord(const char *word);
+    // Each reads one value into the node slot; depth counts the containers it is in.
+    bool readValue(std::uint32_t slot, std::size_t depth);
+    bool readObject(std::uint32_t slot, std::size_t depth);
+    bool readArray(std::uint32_t slot, std::size_t depth);
+    void setNode(std::uint32_t slot, Kind kind, Span text)
+    {
+        Node &node = m_doc.nodes[slot];
+        node.kind = kind;
+        node.text = text;
+        node.first = kNone;
+        node.count = 0;
+        node.table = kNone;
+    }
+    std::uint32_t addNode()
+    {
+        const std::size_t index = m_doc.nodes.size();
+        if (index >= std::size_t(kNone)) [[unlikely]]
+            return kNone;
+        m_doc.nodes.emplace_back();
+        return std::uint32_t(index);
+    }
+    std::uint32_t memberSlot(Children &members, Span name);
+    void link(Children &children, std::uint32_t child);
     Span spanOf(const char *from, const char *to) const
     {
         return {std::uint32_t(from - m_begin), std::uint32_t(to - from)};
@@ -150,7 +273,6 @@ private:
     const char *m_p;
     const char *const m_end;
     Document &m_doc;
-    std::vector<Open> m_open;
 };
 
 bool Parser::fail(const char *what)
@@ -171,7 +293,7 @@ bool Parser::fail(const char *what)
 
 bool Parser::run()
 {
-    if (QByteArrayView(m_p, m_end - m_p).startsWith(kBom))
+    if (m_end - m_p >= kBom.size() && std::memcmp(m_p, kBom.data(), size_t(kBom.size())) == 0)
         m_p += kBom.size();
     skipSpace();
     if (m_p == m_end)
@@ -179,90 +301,46 @@ bool Parser::run()
     if (*m_p != '{')
         return fail("not a JSON object");
     m_doc.nodes.reserve(std::min<std::size_t>(std::size_t(m_end - m_p) / 12 + 4, 4096));
-    if (!readValue(addNode()))
+    if (!readObject(addNode(), 1))
         return false;
-    while (!m_open.empty()) {
-        skipSpace();
-        if (m_p == m_end)
-            return fail("the line ends inside the object");
-        Open &top = m_open.back();
-        const char closer = top.object ? '}' : ']';
-        if (*m_p == closer) {
-            ++m_p;
-            if (!close())
-                return false;
-            continue;
-        }
-        if (top.afterChild) {
-            if (*m_p != ',')
-                return fail(top.object ? "',' or '}' expected" : "',' or ']' expected");
-            ++m_p;
-            skipSpace();
-            if (m_p == m_end)
-                return fail("the line ends inside the object");
-        }
-        std::uint32_t slot;
-        if (top.object) {
-            Span name;
-            if (*m_p != '"')
-                return fail("member name expected");
-            if (!readString(name))
-                return false;
-            skipSpace();
-            if (m_p == m_end || *m_p != ':')
-                return fail("':' expected");
-            ++m_p;
-            skipSpace();
-            slot = memberSlot(top, name);
-        } else {
-            slot = elementSlot(top);
-        }
-        if (slot == kNone)
-            return fail("too many values");
-        // The child may open a container of its own, so top is not used after this.
-        m_open.back().afterChild = true;
-        if (!readValue(slot))
-            return false;
-    }
     skipSpace();
     if (m_p != m_end)
         return fail("text after the object");
     return true;
 }
 
-std::uint32_t Parser::addNode()
+void Parser::link(Children &children, std::uint32_t child)
 {
-    if (m_doc.nodes.size() >= std::size_t(kNone))
-        return kNone;
-    m_doc.nodes.emplace_back();
-    return std::uint32_t(m_doc.nodes.size() - 1);
-}
-
-void Parser::link(Open &parent, std::uint32_t child)
-{
-    Node &node = m_doc.nodes[parent.node];
-    if (parent.last == kNone)
+    Node &node = m_doc.nodes[children.parent];
+    if (children.last == kNone)
         node.first = child;
     else
-        m_doc.nodes[parent.last].next = child;
-    parent.last = child;
+        m_doc.nodes[children.last].next = child;
+    children.last = child;
     ++node.count;
 }
 
-std::uint32_t Parser::memberSlot(Open &parent, Span name)
+std::uint32_t Parser::memberSlot(Children &members, Span name)
 {
     // A repeated name: the new value goes where the first one was.
-    const std::uint32_t known = m_doc.findMember(parent.node, m_doc.view(name));
-    if (known != kNone)
-        return known;
+    const QByteArrayView nameBytes = m_doc.view(name);
+    const unsigned bit = nameBit(nameBytes);
+    std::uint64_t &word = members.names[bit / 64];
+    const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+    if ((word & mask) || m_doc.nodes[members.parent].table != kNone) {
+        const std::uint32_t known = m_doc.findMember(members.parent, nameBytes);
+        if (known != kNone)
+            return known;
+    }
+    word |= mask;
     const std::uint32_t child = addNode();
     if (child == kNone)
         return kNone;
     m_doc.nodes[child].name = name;
-    link(parent, child);
-    Node &object = m_doc.nodes[parent.node];
+    link(members, child);
+    Node &object = m_doc.nodes[members.parent];
     if (object.table != kNone) {
-        m_doc.indexes[object.table].insert(child, Document::hashOf(m_doc.view(name)));
+        m_doc.indexes[object.table].insert(child, Document::hashOf(nameBytes));
     } else if (object.count == kIndexedFrom) {
         object.table = std::uint32_t(m_doc.indexes.size());
         MemberIndex &index = m_doc.indexes.emplace_back();
@@ -272,15 +350,7 @@ std::uint32_t Parser::memberSlot(Open &parent, Span name)
     return child;
 }
 
-std::uint32_t Parser::elementSlot(Open &parent)
-{
-    const std::uint32_t child = addNode();
-    if (child != kNone)
-        link(parent, child);
-    return child;
-}
-
-bool Parser::readValue(std::uint32_t slot)
+bool Parser::readValue(std::uint32_t slot, std::size_t depth)
 {
     if (m_p == m_end)
         return fail("value expected");
@@ -288,89 +358,143 @@ bool Parser::readValue(std::uint32_t slot)
     Span text;
     switch (*m_p) {
     case '{':
-    case '[': {
-        if (m_open.size() >= kMaxDepth)
-            return fail("JSON nested too deeply");
-        const bool object = *m_p == '{';
-        ++m_p;
-        Node &node = m_doc.nodes[slot];
-        node.kind = object ? Kind::Object : Kind::Array;
-        node.text = {};
-        node.first = kNone;
-        node.count = 0;
-        node.table = kNone;
-        m_open.push_back({slot, kNone, object});
-        return true;
-    }
+        return readObject(slot, depth + 1);
+    case '[':
+        return readArray(slot, depth + 1);
     case '"':
         kind = Kind::String;
-        if (!readString(text))
-            return false;
+        text = readString();
         break;
     case 't':
-        if (!readWord("true", text))
-            return false;
+        text = readWord("true");
         break;
     case 'f':
-        if (!readWord("false", text))
-            return false;
+        text = readWord("false");
         break;
     case 'n':
-        if (!readWord("null", text))
-            return false;
+        text = readWord("null");
         break;
     default:
-        if (!readNumber(text))
-            return false;
+        text = readNumber();
         break;
     }
-    Node &node = m_doc.nodes[slot];
-    node.kind = kind;
-    node.text = text;
-    node.first = kNone;
-    node.count = 0;
-    node.table = kNone;
+    if (failed(text))
+        return false;
+    setNode(slot, kind, text);
     return true;
 }
 
-bool Parser::close()
+bool Parser::readObject(std::uint32_t slot, std::size_t depth)
 {
-    const Open done = m_open.back();
-    m_open.pop_back();
-    if (done.object)
+    if (depth > kMaxDepth)
+        return fail("JSON nested too deeply");
+    ++m_p; // '{'
+    setNode(slot, Kind::Object, {});
+    Children members{slot};
+    skipSpace();
+    if (m_p != m_end && *m_p == '}') {
+        ++m_p;
         return true;
+    }
+    for (;;) {
+        if (m_p == m_end)
+            return fail("the line ends inside the object");
+        if (*m_p != '"')
+            return fail("member name expected");
+        const Span name = readString();
+        if (failed(name))
+            return false;
+        if (!nextIs(':'))
+            return fail("':' expected");
+        ++m_p;
+        const std::uint32_t child = memberSlot(members, name);
+        if (child == kNone)
+            return fail("too many values");
+        // Most values of the pipes' messages are strings: read here, without a call.
+        if (nextIs('"')) {
+            const Span text = readString();
+            if (failed(text))
+                return false;
+            setNode(child, Kind::String, text);
+        } else if (!readValue(child, depth)) {
+            return false;
+        }
+        if (nextIs(',')) {
+            ++m_p;
+            nextIs('"');
+            continue;
+        }
+        if (m_p == m_end)
+            return fail("the line ends inside the object");
+        if (*m_p != '}')
+            return fail("',' or '}' expected");
+        ++m_p;
+        return true;
+    }
+}
+
+bool Parser::readArray(std::uint32_t slot, std::size_t depth)
+{
+    if (depth > kMaxDepth)
+        return fail("JSON nested too deeply");
+    ++m_p; // '['
+    setNode(slot, Kind::Array, {});
+    Children elements{slot};
+    skipSpace();
+    if (m_p != m_end && *m_p == ']') {
+        ++m_p;
+    } else {
+        for (;;) {
+            const std::uint32_t child = addNode();
+            if (child == kNone)
+                return fail("too many values");
+            link(elements, child);
+            if (!readValue(child, depth))
+                return false;
+            skipSpace();
+            if (m_p == m_end)
+                return fail("the line ends inside the object");
+            if (*m_p == ']') {
+                ++m_p;
+                break;
+            }
+            if (*m_p != ',')
+                return fail("',' or ']' expected");
+            ++m_p;
+            skipSpace();
+        }
+    }
     // An array's elements are listed together, so an element is found by its index at once.
-    Node &array = m_doc.nodes[done.node];
+    Node &array = m_doc.nodes[slot];
     array.table = std::uint32_t(m_doc.elements.size());
     for (std::uint32_t c = array.first; c != kNone; c = m_doc.nodes[c].next)
         m_doc.elements.push_back(c);
     return true;
 }
 
-bool Parser::readWord(const char *word, Span &out)
+Span Parser::readWord(const char *word)
 {
     const std::size_t n = std::strlen(word);
     if (std::size_t(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0)
-        return fail("invalid literal");
-    out = spanOf(m_p, m_p + n);
+        return failSpan("invalid literal");
     m_p += n;
-    return true;
+    return spanOf(m_p - n, m_p);
 }
 
-bool Parser::readNumber(Span &out)
+Span Parser::readNumber()
 {
     const char *start = m_p;
     if (m_p < m_end && *m_p == '-')
         ++m_p;
     if (m_p == m_end || !isDigit(*m_p))
-        return fail(start == m_p ? "value expected" : "invalid number");
+        return failSpan(start == m_p ? "value expected" : "invalid number");
     if (*m_p++ != '0')
         while (m_p < m_end && isDigit(*m_p))
             ++m_p;
     if (m_p < m_end && *m_p == '.') {
         ++m_p;
         if (m_p == m_end || !isDigit(*m_p))
-            return fail("invalid number");
+            return failSpan("invalid number");
         while (m_p < m_end && isDigit(*m_p))
             ++m_p;
     }
@@ -379,33 +503,20 @@ bool Parser::readNumber(Span &out)
         if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
             ++m_p;
         if (m_p == m_end || !isDigit(*m_p))
-            return fail("invalid number");
+            return failSpan("invalid number");
         while (m_p < m_end && isDigit(*m_p))
             ++m_p;
     }
-    out = spanOf(start, m_p);
-    return true;
+    return spanOf(start, m_p);
 }
 
-bool Parser::readString(Span &out)
+// m_p is where the plain start of the string stopped: an escape, a control character or the end.
+Span Parser::readEscapedString(const char *start)
 {
-    ++m_p; // the opening quote
-    const char *start = m_p;
-    // Most strings have no escape: they stay where they are in the line.
-    while (m_p < m_end) {
-        const unsigned char c = static_cast<unsigned char>(*m_p);
-        if (c == '"') {
-            out = spanOf(start, m_p++);
-            return true;
-        }
-        if (c == '\\')
-            break;
-        if (c < 0x20)
-            return fail("control character in a string");
-        ++m_p;
-    }
     if (m_p == m_end)
-        return fail("the line ends inside a string");
+        return failSpan("the line ends inside a string");
+    if (*m_p != '\\')
+        return failSpan("control character in a string");
     // With escapes: resolved into the document's bytes behind the line, which never grow
     // beyond twice the line (what an escape stands for never takes more bytes than it).
     std::string &bytes = m_doc.bytes;
@@ -415,20 +526,19 @@ bool Parser::readString(Span &out)
         const unsigned char c = static_cast<unsigned char>(*m_p);
         if (c == '"') {
             ++m_p;
-            out = {std::uint32_t(offset), std::uint32_t(bytes.size() - offset)};
-            return true;
+            return {std::uint32_t(offset), std::uint32_t(bytes.size() - offset)};
         }
         if (c == '\\') {
             if (!readEscape())
-                return false;
+                return kFailed;
             continue;
         }
         if (c < 0x20)
-            return fail("control character in a string");
+            return failSpan("control character in a string");
         bytes += char(c);
         ++m_p;
     }
-    return fail("the line ends inside a string");
+    return failSpan("the line ends inside a string");
 }
 
 bool Parser::readEscape()
@@ -495,15 +605,28 @@ std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *
             *error = QStringLiteral("JSON line of %1 bytes is too long to read").arg(line.size());
         return nullptr;
     }
-    auto doc = std::make_shared<Document>();
+    std::shared_ptr<Document> doc = takeSpareDocument();
     doc->bytes.assign(line.data(), std::size_t(line.size()));
     Parser parser(line, *doc);
     if (!parser.run()) {
         if (error)
             *error = parser.error;
+        recycleDocument(std::move(doc));
         return nullptr;
     }
     return doc;
+}
+
+void recycleDocument(std::shared_ptr<const Document> doc)
+{
+    // The last holder: whatever other threads did with it happened before their release.
+    if (!doc || doc.use_count() != 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (doc->bytes.capacity() > kSpareBytes || doc->nodes.capacity() > kSpareNodes ||
+        t_spare.size() >= kSpares)
+        return;
+    t_spare.push_back(std::const_pointer_cast<Document>(std::move(doc)));
 }
 
 } // namespace platform::json

@@ -7,7 +7,7 @@
 // the first member's place and takes the last value. Refused: anything but exactly one object
 // (whitespace around it, and one UTF-8 byte-order mark before it, are allowed), nesting deeper
 // than kMaxDepth, raw control characters in strings, unpaired surrogate escapes, and lines of
-// 4 GiB or more. Bytes that are not UTF-8 inside a string are kept and read back as U+FFFD.
+// 2 GiB or more. Bytes that are not UTF-8 inside a string are kept and read back as U+FFFD.
 //
 // Built by parseJsonDocument and never changed afterwards, so readers on any thread may share it.
 
@@ -54,12 +54,43 @@ struct Node
     Kind kind = Kind::Literal;
 };
 
-// Names are compared often and are mostly short and different from their first byte on.
+// A quick stand-in for a member name: its length and its first, middle and last bytes. Names
+// with different tags differ; most different names have different tags.
+inline std::uint64_t nameTag(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return 0;
+    const auto at = [&name](qsizetype i) {
+        return std::uint64_t(static_cast<unsigned char>(name[i]));
+    };
+    return std::uint64_t(name.size()) << 24 | at(0) << 16 | at(name.size() / 2) << 8 |
+           at(name.size() - 1);
+}
+
+// Names are compared often and are mostly short: compared here, eight bytes at a time, rather
+// than by a call.
 inline bool sameBytes(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() &&
-           (a.isEmpty() ||
-            (a.front() == b.front() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0));
+    if (a.size() != b.size())
+        return false;
+    const char *p = a.data();
+    const char *q = b.data();
+    qsizetype n = a.size();
+    const auto same = [](const char *x, const char *y, auto word) {
+        std::memcpy(&word, x, sizeof word);
+        decltype(word) other;
+        std::memcpy(&other, y, sizeof other);
+        return word == other;
+    };
+    for (; n >= 8; n -= 8, p += 8, q += 8)
+        if (!same(p, q, std::uint64_t()))
+            return false;
+    // The rest: two words that may overlap.
+    if (n >= 4)
+        return same(p, q, std::uint32_t()) && same(p + n - 4, q + n - 4, std::uint32_t());
+    if (n >= 2)
+        return same(p, q, std::uint16_t()) && same(p + n - 2, q + n - 2, std::uint16_t());
+    return n == 0 || *p == *q;
 }
 
 // The members of one object by name: open addressing over member nodes, with their hashes.
@@ -113,5 +144,8 @@ struct Document
 // The document of one line; empty with the reason in error when the line is not one object.
 // The reason quotes at most a few dozen bytes of the line, however long it is.
 std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *error);
+// Hands a document back once its holder is done with it: when nobody else holds it and it is
+// small, its memory serves the next line parsed on this thread.
+void recycleDocument(std::shared_ptr<const Document> doc);
 
 } // namespace platform::json

@@ -12,7 +12,7 @@ QString decodeUtf8(QByteArrayView bytes)
 {
     // QString::fromUtf8 drops a leading U+FEFF; a stateless decoder that keeps it costs several
     // times more to set up, so only text that starts with one takes the slow way.
-    if (!bytes.startsWith(kBom))
+    if (bytes.size() < kBom.size() || bytes[0] != kBom[0] || !bytes.startsWith(kBom))
         return QString::fromUtf8(bytes);
     qsizetype boms = 0;
     while (bytes.sliced(boms * kBom.size()).startsWith(kBom))
