@@ -42,6 +42,19 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
+// Runs the benchmarks the command line selects, reporting to reporter; false when the command
+// line holds something else.
+inline bool RunBenchmarks(int &argc, char **argv, MedianReporter &reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    return true;
+}
+
 // One line: "what: figure unit, reference (what it is): figure unit, ratio; target".
 inline void PrintComparison(const char *what, double figure, const char *reference,
                             double referenceFigure, const char *unit, const char *target)

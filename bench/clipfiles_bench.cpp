@@ -88,14 +88,9 @@ BENCHMARK(BM_ClipFilesStraightIntoTheQueue)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n");
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
     const double small = reporter.seconds("BM_ClipFilesMessage/1000");
     const double large = reporter.seconds("BM_ClipFilesMessage/20000");
     PrintComparison("RECIVECLIPFILE with 20,000 files, parsed and handled", large * 1e3,

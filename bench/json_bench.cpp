@@ -116,14 +116,9 @@ BENCHMARK(BM_ReadWideObjectQt)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n");
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
     PrintComparison("read a FILETRANS line (parse its bytes, 11 members as text)",
                     reporter.seconds("BM_ReadMessage") * 1e9, "Qt's QJsonDocument, same reads",
                     reporter.seconds("BM_ReadMessageQt") * 1e9, "ns",

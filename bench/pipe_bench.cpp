@@ -1,36 +1,155 @@
-// Messages per second from the fake master through the master pipe: the link's whole path (pipe
-// read, line framing, reassembly, JSON parse and the transfer monitor's command table handling a
-// FILETRANS) beside a bare socket read of the same bytes, which is the most any reader could do.
-// The fake master writes a batch of lines in one write and the loop turns until the reader has
-// had them all.
+// The master pipe's receiving path, with the master and the reader in separate processes (this
+// program starts itself again as the reader).
+//
+// Throughput: the master writes FILETRANS reports of 1,000 transfers as fast as the reader takes
+// them. The reader is the master link as the transfer monitor runs it (socket, line framing,
+// JSON, its command table into the transfer queue), or the reference: a bare QLocalSocket reader
+// that frames the same bytes into lines and decodes each into text. Figure: lines handled per
+// second (wall clock, and per second of the reader's main thread on a core); target: at least
+// 0.5 x the reference.
+//
+// Load: the real transfer monitor (offscreen) while its 1,000 transfers are each reported at
+// 20 Hz, 20,000 lines a second, pipe to painted rows. Figure: its main thread's share of one core;
+// reference: the bare reader under the same load; target: at most 10 % of a core.
+//
+//   bench_pipe_bench [--runs=N] [--lines=N] [--load-seconds=S]
+#include "benchreport.h"
 #include "frame/masterlink.h"
+#include "platform/ipc/unixsocket.h"
 #include "support/fakemaster.h"
 #include "transfermon/commands.h"
 #include "transfermon/transferqueue.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QTimer>
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <ctime>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kBatch = 256;
+constexpr int kTransfers = 1000;
+constexpr int kReportMs = 50; // each transfer 20 times a second
 
-const QString kLine = QStringLiteral(
-    R"({"command":"FILETRANS","idfile":"12","filename":"/home/user1/Documents/report 2026.pdf",)"
-    R"("destination":"/home/user1/Downloads","progress":"35","control":"c1",)"
-    R"("operation":"RECEIVE","status":"TRANSFERING","filesize":"2048000","OnClipboard":"0",)"
-    R"("DragDropFile":"0"})");
+// One report of every transfer; progress makes rounds differ.
+QByteArray reportRound(int progress)
+{
+    QByteArray round;
+    for (int i = 0; i < kTransfers; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        round += R"({"command":"FILETRANS","idfile":")" + id +
+                 R"(","filename":"/home/user1/Documents/report )" + id +
+                 R"(.pdf","destination":"/home/user1/Downloads","progress":")" +
+                 QByteArray::number(progress) +
+                 R"(","control":"c1","operation":"RECEIVE","status":"TRANSFERING",)"
+                 R"("filesize":"2048000","OnClipboard":"0","DragDropFile":"0"})"
+                 "\r\n";
+    }
+    return round;
+}
 
-// Messages per second of each reader's last run.
-double g_bareRate = 0;
-double g_linkRate = 0;
+qint64 threadCpuNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// --- the reader process ----------------------------------------------------------------------
+
+// What a reader prints when it has had its lines.
+void printReaderResult(qint64 lines, qint64 wallNs, qint64 cpuNs)
+{
+    std::printf("lines %lld wall_ns %lld cpu_ns %lld\n", static_cast<long long>(lines),
+                static_cast<long long>(wallNs), static_cast<long long>(cpuNs));
+    std::fflush(stdout);
+}
+
+// Counts lines until it has had wanted of them (0: until the pipe closes), then prints.
+class Tally
+{
+public:
+    explicit Tally(qint64 wanted)
+        : m_wanted(wanted)
+    {}
+    void start()
+    {
+        m_clock.start();
+        m_cpuStart = threadCpuNs();
+    }
+    void add()
+    {
+        if (++m_lines == m_wanted)
+            finish();
+    }
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        printReaderResult(m_lines, m_clock.nsecsElapsed(), threadCpuNs() - m_cpuStart);
+        QCoreApplication::quit();
+    }
+
+private:
+    qint64 m_wanted;
+    qint64 m_lines = 0;
+    QElapsedTimer m_clock;
+    qint64 m_cpuStart = 0;
+    bool m_done = false;
+};
+
+int runBareReader(const QString &pipe, qint64 lines)
+{
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.setServerName(pipe);
+    socket.connectToServer();
+    if (!socket.waitForConnected(10000))
+        return 2;
+    Tally tally(lines);
+    QByteArray buffer;
+    qsizetype scanned = 0;
+    qsizetype textSize = 0;
+    QObject::connect(&socket, &QLocalSocket::readyRead, [&] {
+        buffer += socket.readAll();
+        qsizetype start = 0;
+        for (qsizetype lf = buffer.indexOf('\n', scanned); lf >= 0;
+             lf = buffer.indexOf('\n', start)) {
+            const qsizetype end = lf > start && buffer[lf - 1] == '\r' ? lf - 1 : lf;
+            textSize += QString::fromUtf8(buffer.constData() + start, end - start).size();
+            start = lf + 1;
+            tally.add();
+        }
+        buffer.remove(0, start);
+        scanned = buffer.size();
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, [&] { tally.finish(); });
+    tally.start();
+    QCoreApplication::exec();
+    return textSize > 0 ? 0 : 3;
+}
 
 // The window as the commands see it: always shown, so a report changes nothing on screen.
 class ShownWindow : public transfermon::ICommandHost
@@ -42,104 +161,219 @@ public:
     void ControlDisconnect(const QString &) override {}
 };
 
-void pumpUntil(const std::function<bool()> &done)
+int runLinkReader(std::int32_t masterPid, qint64 lines)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-// Runs the batches of one reader and keeps its rate.
-template <typename Received>
-void runBatches(benchmark::State &state, FakeMaster &master, Received received, double &rate)
-{
-    const QStringList batch(kBatch, kLine);
-    std::int64_t messages = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const std::int64_t target = received() + kBatch;
-        if (!master.sendLines(batch)) {
-            state.SkipWithError("the fake master could not send");
-            return;
-        }
-        pumpUntil([&] { return received() >= target; });
-        messages += kBatch;
-    }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    state.SetItemsProcessed(messages);
-    state.SetBytesProcessed(messages * (kLine.toUtf8().size() + 2));
-    rate = spent.count() > 0 ? double(messages) / spent.count() : 0;
-}
-
-void BM_BareSocketRead(benchmark::State &state)
-{
-    FakeMaster master;
-    if (!master.listen()) {
-        state.SkipWithError("the fake master cannot listen");
-        return;
-    }
-    QLocalSocket reader;
-    reader.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    reader.setServerName(master.pipeName());
-    reader.connectToServer();
-    if (!reader.waitForConnected(2000) || !master.waitForConnection()) {
-        state.SkipWithError("no connection");
-        return;
-    }
-    std::int64_t lines = 0;
-    QObject::connect(&reader, &QLocalSocket::readyRead,
-                     [&] { lines += reader.readAll().count('\n'); });
-    runBatches(
-        state, master, [&] { return lines; }, g_bareRate);
-}
-BENCHMARK(BM_BareSocketRead)->UseRealTime();
-
-void BM_MasterLinkDispatch(benchmark::State &state)
-{
-    FakeMaster master;
-    if (!master.listen()) {
-        state.SkipWithError("the fake master cannot listen");
-        return;
-    }
-    const std::int32_t pid = std::int32_t(master.masterPid());
     frame::MasterLinkConfig config = frame::MasterLinkConfig::transfermon();
-    config.masterPid = &pid;
+    config.masterPid = &masterPid;
     frame::MasterLink link(config);
-
     ShownWindow window;
     std::mutex queueLock;
     transfermon::TFileQueue queue(queueLock);
     transfermon::TMasterCommands commands(window, queue);
-    std::int64_t handled = 0;
+    Tally tally(lines);
     QObject::connect(&link, &frame::MasterLink::commandReceived,
                      [&](const QString &command, const platform::JsonReader &message) {
                          if (commands.Dispatch(command, message))
-                             ++handled;
+                             tally.add();
                      });
-    if (!link.ConnectToMasterPipe() || !master.waitForConnection() || !master.readLine()) {
-        state.SkipWithError("no connection");
-        return;
-    }
-    runBatches(
-        state, master, [&] { return handled; }, g_linkRate);
-    if (queue.size() != 1)
-        state.SkipWithError("the reports did not reach the transfer queue");
+    QObject::connect(&link.pipe(), &platform::PipeClient::disconnected, [&] { tally.finish(); });
+    if (!link.ConnectToMasterPipe())
+        return 2;
+    tally.start();
+    QCoreApplication::exec();
+    return queue.size() == std::size_t(kTransfers) ? 0 : 3;
 }
-BENCHMARK(BM_MasterLinkDispatch)->UseRealTime();
+
+// --- throughput (the master's side) ----------------------------------------------------------
+
+struct ReaderRun
+{
+    double linesPerSecond = 0;
+    double linesPerCpuSecond = 0;
+};
+
+bool sendAll(int fd, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+// Serves the master pipe to one reader process of the given kind and writes it lines reports.
+std::optional<ReaderRun> runThroughput(const QString &kind, qint64 lines,
+                                       const std::vector<QByteArray> &rounds)
+{
+    const QString pipe = frame::MasterLink::pipeNameFor(std::int32_t(::getpid()));
+    QString error;
+    const platform::SocketFd listener = platform::ListenAbstract(pipe, &error);
+    if (!listener.isValid()) {
+        std::fprintf(stderr, "cannot serve %s: %s\n", qPrintable(pipe), qPrintable(error));
+        return std::nullopt;
+    }
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--reader=") + kind, QStringLiteral("--pipe=") + pipe,
+                  QStringLiteral("--pid=%1").arg(::getpid()),
+                  QStringLiteral("--lines=%1").arg(lines)});
+    pollfd waiting{listener.get(), POLLIN, 0};
+    if (!reader.waitForStarted(10000) || ::poll(&waiting, 1, 10000) != 1)
+        return std::nullopt;
+    const platform::SocketFd connection = platform::AcceptPending(listener);
+    if (!connection.isValid())
+        return std::nullopt;
+    ::fcntl(connection.get(), F_SETFL, ::fcntl(connection.get(), F_GETFL) & ~O_NONBLOCK);
+    if (kind == QLatin1String("link")) { // the announcement comes first
+        char c = 0;
+        while (::recv(connection.get(), &c, 1, 0) == 1 && c != '\n') {
+        }
+    }
+    for (qint64 sent = 0; sent < lines; sent += kTransfers)
+        if (!sendAll(connection.get(), rounds[std::size_t(sent / kTransfers) % rounds.size()]))
+            break;
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+        std::fprintf(stderr, "the %s reader failed (exit %d)\n", qPrintable(kind),
+                     reader.exitCode());
+        return std::nullopt;
+    }
+    long long got = 0, wallNs = 0, cpuNs = 0;
+    if (std::sscanf(reader.readAllStandardOutput().constData(),
+                    "lines %lld wall_ns %lld cpu_ns %lld", &got, &wallNs, &cpuNs) != 3 ||
+        got != lines || wallNs <= 0 || cpuNs <= 0)
+        return std::nullopt;
+    return ReaderRun{double(got) * 1e9 / double(wallNs), double(got) * 1e9 / double(cpuNs)};
+}
+
+// --- load (the master's side) ----------------------------------------------------------------
+
+// Nanoseconds a thread has run on a core, from the scheduler's statistics.
+qint64 threadRunNs(qint64 pid, qint64 tid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    return stat.readAll().split(' ').value(0).toLongLong();
+}
+
+// The share of one core the reader's main thread takes while 1,000 transfers are reported at
+// 20 Hz; -1 when the run failed.
+double runLoad(bool transfermon, int seconds, const std::vector<QStringList> &rounds)
+{
+    FakeMaster master;
+    if (!master.listen())
+        return -1;
+    const bool started =
+        transfermon ? master.start(TransfermonBin())
+                    : master.startWithArguments(QCoreApplication::applicationFilePath(),
+                                                {QStringLiteral("--reader=bare"),
+                                                 QStringLiteral("--pipe=") + master.pipeName(),
+                                                 QStringLiteral("--lines=0")});
+    if (!started || !master.waitForConnection())
+        return -1;
+    const qint64 pid = master.programPid();
+    std::size_t round = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { master.sendLines(rounds[round++ % rounds.size()]); });
+    tick.start(kReportMs);
+    // The first rounds make the rows and show the window; then the steady state is measured.
+    const auto pumpFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    };
+    pumpFor(2000);
+    const qint64 before = threadRunNs(pid, pid);
+    QElapsedTimer clock;
+    clock.start();
+    pumpFor(seconds * 1000);
+    const qint64 after = threadRunNs(pid, pid);
+    const qint64 elapsed = clock.nsecsElapsed();
+    if (before < 0 || after < 0 || master.process().state() != QProcess::Running)
+        return -1;
+    return double(after - before) / double(elapsed);
+}
+
+QString option(const QStringList &arguments, const QString &name, const QString &fallback)
+{
+    const QString prefix = QStringLiteral("--") + name + u'=';
+    for (const QString &argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return fallback;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int appArgc = 1;
-    QCoreApplication app(appArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const QString reader = option(arguments, QStringLiteral("reader"), QString());
+    if (reader == QLatin1String("bare"))
+        return runBareReader(
+            option(arguments, QStringLiteral("pipe"), QString()),
+            option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
+    if (reader == QLatin1String("link"))
+        return runLinkReader(
+            option(arguments, QStringLiteral("pid"), QStringLiteral("0")).toInt(),
+            option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
+
+    const int runs = option(arguments, QStringLiteral("runs"), QStringLiteral("5")).toInt();
+    // Whole rounds of the 1,000 transfers.
+    const qint64 lines =
+        std::max<qint64>(
+            1, option(arguments, QStringLiteral("lines"), QStringLiteral("200000")).toLongLong() /
+                   kTransfers) *
+        kTransfers;
+    const int loadSeconds =
+        option(arguments, QStringLiteral("load-seconds"), QStringLiteral("5")).toInt();
+    std::vector<QByteArray> rounds;
+    for (int progress = 0; progress < 100; ++progress)
+        rounds.push_back(reportRound(progress));
+
+    std::vector<double> bare, link, bareCpu, linkCpu;
+    for (int run = 0; run < runs; ++run) {
+        // Taking turns, so a change in the machine's load falls on both.
+        for (const QString &kind : {QStringLiteral("bare"), QStringLiteral("link")}) {
+            const std::optional<ReaderRun> result = runThroughput(kind, lines, rounds);
+            if (!result)
+                return 1;
+            (kind == QLatin1String("bare") ? bare : link).push_back(result->linesPerSecond);
+            (kind == QLatin1String("bare") ? bareCpu : linkCpu)
+                .push_back(result->linesPerCpuSecond);
+        }
+    }
+    std::printf("%lld lines a run, %d runs each, medians:\n", static_cast<long long>(lines), runs);
+    PrintComparison("master link (socket, framing, JSON, command table), lines/s", median(link),
+                    "bare QLocalSocket reader framing and decoding the same bytes", median(bare),
+                    "lines/s", "ratio at least 0.5");
+    PrintComparison("the same per second of the reader's main thread on a core", median(linkCpu),
+                    "the bare reader", median(bareCpu), "lines/s", "ratio at least 0.5");
+
+    std::vector<QStringList> roundLines;
+    for (const QByteArray &round : rounds)
+        roundLines.push_back(
+            QString::fromUtf8(round).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    const double monitor = runLoad(true, loadSeconds, roundLines);
+    const double bareLoad = runLoad(false, loadSeconds, roundLines);
+    if (monitor < 0 || bareLoad < 0) {
+        std::fprintf(stderr, "the load run failed\n");
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_bareRate > 0 && g_linkRate > 0)
-        std::printf("bare socket read: %.0f msg/s, master link (read, reassembly, parse, "
-                    "dispatch): %.0f msg/s, link/bare = %.3f\n",
-                    g_bareRate, g_linkRate, g_linkRate / g_bareRate);
+    }
+    PrintComparison("transfermon's main thread at 20,000 FILETRANS lines/s (1,000 transfers at "
+                    "20 Hz, pipe to painted rows), % of a core",
+                    monitor * 100, "the bare reader under the same load", bareLoad * 100, "%",
+                    "at most 10 %");
     return 0;
 }
