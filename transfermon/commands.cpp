@@ -81,6 +81,10 @@ std::int64_t ReadInt64(const platform::JsonValue &member)
 
 bool ReadFlag(const platform::JsonValue &member)
 {
+    // Mostly "0" or "1": one character reads as the number it is.
+    const QByteArrayView text = member.utf8();
+    if (text.size() == 1)
+        return text.front() == '1';
     return ReadInt32(member) == 1;
 }
 

@@ -48,7 +48,7 @@ void LineFramer::commit(qsizetype n)
     m_reserved = -1;
 }
 
-std::optional<QByteArray> LineFramer::next()
+bool LineFramer::next(QByteArray &piece)
 {
     const qsizetype end = m_buffer.size();
     if (!m_splitLines) {
@@ -56,12 +56,12 @@ std::optional<QByteArray> LineFramer::next()
             end - incompleteTail(m_buffer.constData() + m_start, end - m_start);
         if (complete == m_start) {
             compact();
-            return std::nullopt;
+            return false;
         }
-        QByteArray piece = m_buffer.sliced(m_start, complete - m_start);
+        hand(piece, m_start, complete);
         m_start = complete;
         compact();
-        return piece;
+        return true;
     }
     const char *data = m_buffer.constData();
     const void *lf =
@@ -69,15 +69,22 @@ std::optional<QByteArray> LineFramer::next()
     if (!lf) {
         m_scan = end;
         compact();
-        return std::nullopt;
+        return false;
     }
     const qsizetype at = static_cast<const char *>(lf) - data;
     qsizetype lineEnd = at;
     if (lineEnd > m_start && data[lineEnd - 1] == '\r')
         --lineEnd;
-    QByteArray line = m_buffer.sliced(m_start, lineEnd - m_start);
+    hand(piece, m_start, lineEnd);
     m_start = m_scan = at + 1;
-    return line;
+    return true;
+}
+
+void LineFramer::hand(QByteArray &piece, qsizetype from, qsizetype to) const
+{
+    // Writing over piece keeps its memory, unless somebody else holds it too.
+    piece.resize(to - from);
+    std::memcpy(piece.data(), m_buffer.constData() + from, size_t(to - from));
 }
 
 void LineFramer::compact()

@@ -11,8 +11,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <optional>
-
 namespace platform {
 
 class LineFramer
@@ -27,8 +25,9 @@ public:
     char *reserve(qsizetype n);
     void commit(qsizetype n);
 
-    // The next complete piece, without its line end; empty when none is complete.
-    std::optional<QByteArray> next();
+    // Puts the next complete piece, without its line end, into piece (whose memory is used again
+    // unless it is shared); false when none is complete.
+    bool next(QByteArray &piece);
 
     // Bytes held back as the start of a piece not yet complete.
     qsizetype buffered() const { return m_buffer.size() - m_start; }
@@ -38,6 +37,7 @@ public:
     bool splitsLines() const { return m_splitLines; }
 
 private:
+    void hand(QByteArray &piece, qsizetype from, qsizetype to) const;
     void compact();
 
     bool m_splitLines;

@@ -133,11 +133,9 @@ void PipeConnection::deliver()
 {
     QPointer<PipeConnection> self(this);
     const bool eol = m_framer.splitsLines();
-    while (isOpen()) {
-        std::optional<QByteArray> piece = m_framer.next();
-        if (!piece)
-            return;
-        m_handlers.received(*piece, eol);
+    QByteArray piece; // one allocation for the lines of one read
+    while (isOpen() && m_framer.next(piece)) {
+        m_handlers.received(piece, eol);
         if (!self)
             return;
     }

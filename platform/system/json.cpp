@@ -159,9 +159,12 @@ using json::Kind;
 using json::kNone;
 using json::Node;
 
-// The lines of a pipe repeat most of their short values (a status, an operation, a control id):
-// the texts last made from short values are kept per thread and handed out again, sharing
-// their data, so a repeated value costs neither decoding nor an allocation.
+// The lines of a pipe repeat most of their values: a status, an operation, and, while transfers
+// run, each transfer's id and file name several times a second. The texts of values up to a few
+// hundred bytes that were seen before are kept per thread (a two-way cache of 4,096 texts) and
+// handed out again, sharing their data, so a repeated value costs neither decoding nor an
+// allocation. A value seen once is only noted (by its hash): a message of thousands of values
+// seen once neither pays for keeping them nor pushes the repeated ones out.
 class RecentTexts
 {
 public:
@@ -169,25 +172,47 @@ public:
     {
         if (bytes.size() > kLongest)
             return decodeUtf8(bytes);
-        Entry &entry = m_entries[(json::nameTag(bytes) * 0x9E3779B97F4A7C15) >> 58];
-        if (entry.size != bytes.size() ||
-            !json::sameBytes(QByteArrayView(entry.bytes, entry.size), bytes)) {
-            entry.text = decodeUtf8(bytes);
-            std::memcpy(entry.bytes, bytes.data(), size_t(bytes.size()));
-            entry.size = bytes.size();
+        if (m_sets.empty()) {
+            m_sets.resize(kSets);
+            m_seen.resize(kSeen);
         }
+        const std::uint32_t hash = json::Document::hashOf(bytes);
+        Set &set = m_sets[hash % kSets];
+        for (unsigned way = 0; way < 2; ++way) {
+            const Entry &entry = set.ways[way];
+            if (entry.hash == hash && json::sameBytes(entry.bytes, bytes)) {
+                set.last = way;
+                return entry.text;
+            }
+        }
+        std::uint32_t &seen = m_seen[hash % kSeen];
+        if (seen != hash) {
+            seen = hash;
+            return decodeUtf8(bytes);
+        }
+        set.last ^= 1; // the one used longer ago goes
+        Entry &entry = set.ways[set.last];
+        entry = {hash, bytes.toByteArray(), decodeUtf8(bytes)};
         return entry.text;
     }
 
 private:
-    static constexpr qsizetype kLongest = 48;
+    static constexpr qsizetype kLongest = 160;
+    static constexpr std::size_t kSets = 2048;
+    static constexpr std::size_t kSeen = 8192;
     struct Entry
     {
-        qsizetype size = -1;
-        char bytes[kLongest];
+        std::uint32_t hash = 0;
+        QByteArray bytes;
         QString text;
     };
-    Entry m_entries[64];
+    struct Set
+    {
+        Entry ways[2];
+        unsigned last = 0;
+    };
+    std::vector<Set> m_sets;
+    std::vector<std::uint32_t> m_seen;
 };
 
 thread_local RecentTexts t_recentTexts;
@@ -300,35 +325,29 @@ void JsonValue::findMembers(const QUtf8StringView *names, std::size_t count, Jso
     if (!isObject())
         return;
     const Node &object = m_doc->nodes[m_node];
-    constexpr std::size_t kWalked = 32;
-    if (object.table != kNone || count > kWalked) { // indexed: each name at once
+    if (object.table != kNone) { // indexed: each name at once
         for (std::size_t i = 0; i < count; ++i)
             found[i] = member(names[i]);
         return;
     }
-    // Messages mostly hold their members in the order a handler asks for them: the name after
-    // the last one found is tried first. (Found members are noted in a local table, so the
-    // compiler need not reload the document after each one.)
+    // Messages mostly hold their members in the order a handler asks for them: each name is
+    // looked for from the member after the last one found, round to where the search began.
     const json::Node *nodes = m_doc->nodes.data();
-    const char *bytes = m_doc->bytes.data();
-    std::uint32_t hits[kWalked];
-    std::fill(hits, hits + count, kNone);
-    std::size_t missing = count;
-    std::size_t expected = 0;
-    for (std::uint32_t c = object.first; c != kNone && missing > 0; c = nodes[c].next) {
-        const json::Span span = nodes[c].name;
-        const QByteArrayView name(bytes + span.offset, qsizetype(span.size));
-        for (std::size_t k = 0, i = expected; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
-            if (hits[i] == kNone && json::sameBytes(bytesOf(names[i]), name)) {
-                hits[i] = c;
-                expected = i + 1 < count ? i + 1 : 0;
-                --missing;
+    std::uint32_t cursor = object.first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QByteArrayView wanted = bytesOf(names[i]);
+        std::uint32_t c = cursor;
+        for (std::uint32_t step = 0; step < object.count; ++step) {
+            if (c == kNone)
+                c = object.first;
+            if (json::sameBytes(m_doc->view(nodes[c].name), wanted)) {
+                found[i] = JsonValue(m_doc, c);
+                cursor = nodes[c].next;
                 break;
             }
+            c = nodes[c].next;
         }
     }
-    for (std::size_t i = 0; i < count; ++i)
-        found[i] = hits[i] == kNone ? JsonValue() : JsonValue(m_doc, hits[i]);
 }
 
 JsonValue JsonValue::at(qsizetype index) const

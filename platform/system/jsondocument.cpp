@@ -37,10 +37,32 @@ void MemberIndex::grow()
             insert(slot.node, slot.hash);
 }
 
-std::uint32_t Document::hashOf(QByteArrayView name)
+std::uint32_t Document::hashOf(QByteArrayView bytes)
 {
-    const std::size_t hash =
-        std::hash<std::string_view>{}(std::string_view(name.data(), size_t(name.size())));
+    // Eight bytes at a time, each mixed in by a multiplication; the rest as at most two words.
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15 ^ std::uint64_t(n);
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9;
+        hash ^= hash >> 31;
+    };
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        mix(word);
+    }
+    if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        mix(std::uint64_t(head) << 32 | tail);
+    } else if (n > 0) {
+        const auto at = [p](qsizetype i) {
+            return std::uint64_t(static_cast<unsigned char>(p[i]));
+        };
+        mix(at(0) << 16 | at(n / 2) << 8 | at(n - 1));
+    }
     return std::uint32_t(hash ^ (hash >> 32));
 }
 
@@ -72,7 +94,7 @@ std::shared_ptr<Document> takeSpareDocument()
     std::shared_ptr<Document> doc = std::move(t_spare.back());
     t_spare.pop_back();
     doc->bytes.clear();
-    doc->nodes.clear();
+    // The nodes stay: a line overwrites those it uses.
     doc->elements.clear();
     doc->indexes.clear();
     return doc;
@@ -193,11 +215,14 @@ public:
     QString error;
 
 private:
-    // The children of an object or array while it is read.
+    // The children of an object or array while it is read; they go into its node at its end.
     struct Children
     {
         std::uint32_t parent;
+        std::uint32_t first = kNone;
         std::uint32_t last = kNone;
+        std::uint32_t count = 0;
+        std::uint32_t index = kNone; // a wide object's member index
         // A bit per member name seen (see nameBit): most new names need no search for a
         // repeat.
         std::uint64_t names[4] = {};
@@ -254,16 +279,51 @@ private:
         node.count = 0;
         node.table = kNone;
     }
-    std::uint32_t addNode()
+    // Called for every value. The list of nodes grows in steps (nodes past the last one used
+    // are left over from earlier lines and never reached), so adding one is mostly a store.
+    std::uint32_t addNode(const Node &node)
     {
-        const std::size_t index = m_doc.nodes.size();
-        if (index >= std::size_t(kNone)) [[unlikely]]
-            return kNone;
-        m_doc.nodes.emplace_back();
-        return std::uint32_t(index);
+        if (m_used == m_room) [[unlikely]] {
+            if (m_used >= std::size_t(kNone))
+                return kNone;
+            m_room = std::max<std::size_t>(16, m_room * 2);
+            m_doc.nodes.resize(m_room);
+        }
+        m_doc.nodes[m_used] = node;
+        return std::uint32_t(m_used++);
     }
-    std::uint32_t memberSlot(Children &members, Span name);
-    void link(Children &children, std::uint32_t child);
+    // A new last child; kNone when there can be no more nodes.
+    std::uint32_t appendChild(Children &children, const Node &node)
+    {
+        const std::uint32_t child = addNode(node);
+        if (child == kNone)
+            return kNone;
+        if (children.last == kNone)
+            children.first = child;
+        else
+            m_doc.nodes[children.last].next = child;
+        children.last = child;
+        ++children.count;
+        return child;
+    }
+    // The member named name when the object has one already (its value is replaced in its
+    // place); kNone for a new name, which is noted.
+    std::uint32_t repeatedMember(Children &members, QByteArrayView name);
+    // Puts a new member in the object's index, making the index when the object grows wide.
+    void indexMember(Children &members, std::uint32_t child, QByteArrayView name)
+    {
+        if (members.index != kNone || members.count == kIndexedFrom) [[unlikely]]
+            indexWideMember(members, child, name);
+    }
+    void indexWideMember(Children &members, std::uint32_t child, QByteArrayView name);
+    // Writes what was read of the children into their parent's node.
+    void finish(const Children &children)
+    {
+        Node &node = m_doc.nodes[children.parent];
+        node.first = children.first;
+        node.count = children.count;
+        node.table = children.index;
+    }
     Span spanOf(const char *from, const char *to) const
     {
         return {std::uint32_t(from - m_begin), std::uint32_t(to - from)};
@@ -273,6 +333,8 @@ private:
     const char *m_p;
     const char *const m_end;
     Document &m_doc;
+    std::size_t m_used = 0; // nodes in use
+    std::size_t m_room = 0; // nodes there are room for
 };
 
 bool Parser::fail(const char *what)
@@ -300,8 +362,11 @@ bool Parser::run()
         return fail("no JSON object in the line");
     if (*m_p != '{')
         return fail("not a JSON object");
-    m_doc.nodes.reserve(std::min<std::size_t>(std::size_t(m_end - m_p) / 12 + 4, 4096));
-    if (!readObject(addNode(), 1))
+    const std::size_t guess = std::min<std::size_t>(std::size_t(m_end - m_p) / 12 + 4, 4096);
+    if (m_doc.nodes.size() < guess)
+        m_doc.nodes.resize(guess);
+    m_room = m_doc.nodes.size();
+    if (!readObject(addNode(Node()), 1))
         return false;
     skipSpace();
     if (m_p != m_end)
@@ -309,45 +374,34 @@ bool Parser::run()
     return true;
 }
 
-void Parser::link(Children &children, std::uint32_t child)
+std::uint32_t Parser::repeatedMember(Children &members, QByteArrayView name)
 {
-    Node &node = m_doc.nodes[children.parent];
-    if (children.last == kNone)
-        node.first = child;
-    else
-        m_doc.nodes[children.last].next = child;
-    children.last = child;
-    ++node.count;
-}
-
-std::uint32_t Parser::memberSlot(Children &members, Span name)
-{
-    // A repeated name: the new value goes where the first one was.
-    const QByteArrayView nameBytes = m_doc.view(name);
-    const unsigned bit = nameBit(nameBytes);
+    const unsigned bit = nameBit(name);
     std::uint64_t &word = members.names[bit / 64];
     const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
-    if ((word & mask) || m_doc.nodes[members.parent].table != kNone) {
-        const std::uint32_t known = m_doc.findMember(members.parent, nameBytes);
-        if (known != kNone)
-            return known;
-    }
+    const bool maybe = (word & mask) != 0;
     word |= mask;
-    const std::uint32_t child = addNode();
-    if (child == kNone)
-        return kNone;
-    m_doc.nodes[child].name = name;
-    link(members, child);
-    Node &object = m_doc.nodes[members.parent];
-    if (object.table != kNone) {
-        m_doc.indexes[object.table].insert(child, Document::hashOf(nameBytes));
-    } else if (object.count == kIndexedFrom) {
-        object.table = std::uint32_t(m_doc.indexes.size());
+    if (members.index != kNone)
+        return m_doc.indexes[members.index].find(Document::hashOf(name), [&](std::uint32_t c) {
+            return sameBytes(m_doc.nameOf(c), name);
+        });
+    if (maybe)
+        for (std::uint32_t c = members.first; c != kNone; c = m_doc.nodes[c].next)
+            if (sameBytes(m_doc.nameOf(c), name))
+                return c;
+    return kNone;
+}
+
+void Parser::indexWideMember(Children &members, std::uint32_t child, QByteArrayView name)
+{
+    if (members.index != kNone) {
+        m_doc.indexes[members.index].insert(child, Document::hashOf(name));
+    } else if (members.count == kIndexedFrom) {
+        members.index = std::uint32_t(m_doc.indexes.size());
         MemberIndex &index = m_doc.indexes.emplace_back();
-        for (std::uint32_t c = object.first; c != kNone; c = m_doc.nodes[c].next)
+        for (std::uint32_t c = members.first; c != kNone; c = m_doc.nodes[c].next)
             index.insert(c, Document::hashOf(m_doc.nameOf(c)));
     }
-    return child;
 }
 
 bool Parser::readValue(std::uint32_t slot, std::size_t depth)
@@ -407,17 +461,31 @@ bool Parser::readObject(std::uint32_t slot, std::size_t depth)
         if (!nextIs(':'))
             return fail("':' expected");
         ++m_p;
-        const std::uint32_t child = memberSlot(members, name);
-        if (child == kNone)
-            return fail("too many values");
-        // Most values of the pipes' messages are strings: read here, without a call.
+        const QByteArrayView nameBytes = m_doc.view(name);
+        std::uint32_t child = repeatedMember(members, nameBytes);
+        // Most values of the pipes' messages are strings: read here, without a call, and their
+        // node written once.
         if (nextIs('"')) {
             const Span text = readString();
             if (failed(text))
                 return false;
-            setNode(child, Kind::String, text);
-        } else if (!readValue(child, depth)) {
-            return false;
+            if (child != kNone) {
+                setNode(child, Kind::String, text);
+            } else {
+                child = appendChild(members, {name, text, kNone, kNone, 0, kNone, Kind::String});
+                if (child == kNone)
+                    return fail("too many values");
+                indexMember(members, child, nameBytes);
+            }
+        } else {
+            if (child == kNone) {
+                child = appendChild(members, {name, {}, kNone, kNone, 0, kNone, Kind::Literal});
+                if (child == kNone)
+                    return fail("too many values");
+                indexMember(members, child, nameBytes);
+            }
+            if (!readValue(child, depth))
+                return false;
         }
         if (nextIs(',')) {
             ++m_p;
@@ -429,6 +497,7 @@ bool Parser::readObject(std::uint32_t slot, std::size_t depth)
         if (*m_p != '}')
             return fail("',' or '}' expected");
         ++m_p;
+        finish(members);
         return true;
     }
 }
@@ -445,10 +514,9 @@ bool Parser::readArray(std::uint32_t slot, std::size_t depth)
         ++m_p;
     } else {
         for (;;) {
-            const std::uint32_t child = addNode();
+            const std::uint32_t child = appendChild(elements, Node());
             if (child == kNone)
                 return fail("too many values");
-            link(elements, child);
             if (!readValue(child, depth))
                 return false;
             skipSpace();
@@ -465,10 +533,10 @@ bool Parser::readArray(std::uint32_t slot, std::size_t depth)
         }
     }
     // An array's elements are listed together, so an element is found by its index at once.
-    Node &array = m_doc.nodes[slot];
-    array.table = std::uint32_t(m_doc.elements.size());
-    for (std::uint32_t c = array.first; c != kNone; c = m_doc.nodes[c].next)
+    elements.index = std::uint32_t(m_doc.elements.size());
+    for (std::uint32_t c = elements.first; c != kNone; c = m_doc.nodes[c].next)
         m_doc.elements.push_back(c);
+    finish(elements);
     return true;
 }
 

@@ -127,7 +127,7 @@ private:
 struct Document
 {
     std::string bytes;       // the line, then the strings whose escapes were resolved
-    std::vector<Node> nodes; // nodes[0] is the root object
+    std::vector<Node> nodes; // nodes[0] is the root object; those past the last are unused
     std::vector<std::uint32_t> elements;
     std::vector<MemberIndex> indexes;
 
@@ -138,7 +138,8 @@ struct Document
     QByteArrayView nameOf(std::uint32_t node) const { return view(nodes[node].name); }
     // The member of an object node with this name; kNone when there is none.
     std::uint32_t findMember(std::uint32_t object, QByteArrayView name) const;
-    static std::uint32_t hashOf(QByteArrayView name);
+    // A quick hash of a name or a value (the master is no adversary).
+    static std::uint32_t hashOf(QByteArrayView bytes);
 };
 
 // The document of one line; empty with the reason in error when the line is not one object.

@@ -481,6 +481,27 @@ TEST(JsonValueTest, WalksMembersAndElementsInOrder)
     EXPECT_EQ(reader.root().member("b").at(1).member("c").text(), "2");
 }
 
+// Texts of repeated values are shared between lines: thousands of values, each read several
+// times and mixed with values seen once, must still each come back as sent.
+TEST(JsonValueTest, RepeatedValuesComeBackAsSent)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6000; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            const QByteArray once = "once " + QByteArray::number(round) + '.' + id;
+            JsonReader reader;
+            ASSERT_TRUE(reader.parseUtf8(R"({"id":")" + id + R"(","name":"/home/file )" + id +
+                                         R"(.txt","once":")" + once + R"(","empty":""})"));
+            const auto [readId, name, readOnce, empty] =
+                reader.root().members({"id", "name", "once", "empty"});
+            ASSERT_EQ(readId.text(), QString::fromLatin1(id));
+            ASSERT_EQ(name.text(), "/home/file " + QString::fromLatin1(id) + ".txt");
+            ASSERT_EQ(readOnce.text(), QString::fromLatin1(once));
+            ASSERT_TRUE(empty.text().isEmpty());
+        }
+    }
+}
+
 TEST(JsonReaderParse, CopiesShareTheParsedLine)
 {
     JsonReader first;

@@ -14,8 +14,9 @@ namespace {
 QList<QByteArray> drain(LineFramer &framer)
 {
     QList<QByteArray> pieces;
-    while (std::optional<QByteArray> piece = framer.next())
-        pieces << *piece;
+    QByteArray piece;
+    while (framer.next(piece))
+        pieces << piece;
     return pieces;
 }
 
@@ -137,15 +138,16 @@ TEST(LineFramer, HugeLineIsWholeAndItsMemoryGoesBack)
 {
     LineFramer framer(true);
     const QByteArray chunk(4096, 'x');
+    QByteArray line;
     for (int i = 0; i < 4096; ++i) { // 16 MiB
         framer.append(chunk);
-        ASSERT_FALSE(framer.next());
+        ASSERT_FALSE(framer.next(line));
     }
     framer.append("\r\nnext");
-    const std::optional<QByteArray> line = framer.next();
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->size(), 4096 * 4096);
-    EXPECT_FALSE(framer.next());
+    ASSERT_TRUE(framer.next(line));
+    EXPECT_EQ(line.size(), 4096 * 4096);
+    line = QByteArray();
+    EXPECT_FALSE(framer.next(line));
     EXPECT_EQ(framer.buffered(), 4);
     EXPECT_LT(framer.capacity(), 2 * 1024 * 1024);
 }
