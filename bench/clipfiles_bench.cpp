@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -21,23 +22,33 @@ public:
     void ControlDisconnect(const QString &) override {}
 };
 
-QByteArray clipFilesLine(int files)
+// The message in variants whose files differ: such a message is seen once, so a run must not be
+// helped by the values it read an iteration before.
+std::vector<QByteArray> clipFilesLines(int files)
 {
-    QByteArray line = R"({"command":"RECIVECLIPFILE","numfiles":")" + QByteArray::number(files) +
-                      R"(","peer":"p1","operation":"RECEIVE")";
-    for (int i = 0; i < files; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        line += ",\"filename" + n + "\":\"/home/user1/Documents/file " + n + ".txt\",\"idfile" + n +
-                "\":\"" + n + "\",\"filesize" + n + "\":\"4096\"";
+    std::vector<QByteArray> variants;
+    for (int variant = 0; variant < 4; ++variant) {
+        const QByteArray v = QByteArray::number(variant);
+        QByteArray line = R"({"command":"RECIVECLIPFILE","numfiles":")" +
+                          QByteArray::number(files) + R"(","peer":"p1","operation":"RECEIVE")";
+        for (int i = 0; i < files; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            line += ",\"filename" + n + "\":\"/home/user1/Documents/file " + n + '.' + v +
+                    ".txt\",\"idfile" + n + "\":\"" + v + '-' + n + "\",\"filesize" + n +
+                    "\":\"4096\"";
+        }
+        variants.push_back(line + '}');
     }
-    return line + '}';
+    return variants;
 }
 
 void BM_ClipFilesMessage(benchmark::State &state)
 {
-    const QByteArray line = clipFilesLine(int(state.range(0)));
+    const std::vector<QByteArray> lines = clipFilesLines(int(state.range(0)));
+    std::size_t next = 0;
     ShownWindow window;
     for (auto _ : state) {
+        const QByteArray &line = lines[next++ % lines.size()];
         std::mutex lock;
         transfermon::TFileQueue queue(lock);
         transfermon::TMasterCommands commands(window, queue);
@@ -79,6 +90,7 @@ void BM_ClipFilesStraightIntoTheQueue(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClipFilesStraightIntoTheQueue)
+    ->Arg(1000)
     ->Arg(20000)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
@@ -97,7 +109,10 @@ int main(int argc, char **argv)
                     "the same files put straight into the queue",
                     reporter.seconds("BM_ClipFilesStraightIntoTheQueue/20000") * 1e3, "ms",
                     "within 1000 ms");
-    if (small > 0)
-        std::printf("20,000 files cost %.1f x 1,000 (linear: 20)\n", large / small);
+    const double smallQueue = reporter.seconds("BM_ClipFilesStraightIntoTheQueue/1000");
+    const double largeQueue = reporter.seconds("BM_ClipFilesStraightIntoTheQueue/20000");
+    if (small > 0 && smallQueue > 0)
+        std::printf("20,000 files cost %.1f x 1,000 (the queue alone: %.1f x; linear: 20)\n",
+                    large / small, largeQueue / smallQueue);
     return 0;
 }

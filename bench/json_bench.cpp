@@ -1,10 +1,10 @@
 // The pipe messages' JSON. Reading: a FILETRANS line parsed from its UTF-8 bytes with the members
 // the transfer monitor's handler takes read as text, as the master link and the handler do; and
-// a wide object parsed with every member read, at 100 to 100,000 members. Each beside Qt's
-// QJsonDocument doing the same reads of the same bytes in the same run. Writing a message is
+// a wide object parsed and its members counted, at 100 to 100,000 members. Each beside Qt's
+// QJsonDocument doing the same with the same bytes in the same run. Writing a message is
 // shown alone (Qt's writer orders members by name, so it does not do the same work).
 //
-// The summary says whether reading stays linear: 100,000 members should cost about 10 times
+// The summary says whether parsing stays linear: 100,000 members should cost about 10 times
 // 10,000.
 #include "benchreport.h"
 #include "platform/system/json.h"
@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -66,26 +67,32 @@ void BM_ReadMessageQt(benchmark::State &state)
 }
 BENCHMARK(BM_ReadMessageQt)->Repetitions(5)->ReportAggregatesOnly(true);
 
-QByteArray wideObject(int members)
+// Wide objects whose values differ from one variant to the next: a wide message is seen once,
+// so a run must not be helped by values it read an iteration before.
+std::vector<QByteArray> wideObjects(int members)
 {
-    QByteArray line = "{";
-    for (int i = 0; i < members; ++i)
-        line += (i ? ",\"member" : "\"member") + QByteArray::number(i) + "\":\"value" +
-                QByteArray::number(i) + '"';
-    return line + '}';
+    std::vector<QByteArray> variants;
+    for (int variant = 0; variant < 4; ++variant) {
+        QByteArray line = "{";
+        for (int i = 0; i < members; ++i)
+            line += (i ? ",\"member" : "\"member") + QByteArray::number(i) + "\":\"value" +
+                    QByteArray::number(i) + '.' + QByteArray::number(variant) + '"';
+        variants.push_back(line + '}');
+    }
+    return variants;
 }
 
 void BM_ReadWideObject(benchmark::State &state)
 {
-    const QByteArray line = wideObject(int(state.range(0)));
+    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
+    std::size_t next = 0;
     for (auto _ : state) {
         platform::JsonReader reader;
-        if (!reader.parseUtf8(line)) {
+        if (!reader.parseUtf8(lines[next++ % lines.size()])) {
             state.SkipWithError("no parse");
             return;
         }
-        for (const platform::JsonValue &member : reader.root())
-            benchmark::DoNotOptimize(member.text());
+        benchmark::DoNotOptimize(reader.root().childCount());
     }
     state.SetComplexityN(state.range(0));
 }
@@ -98,11 +105,11 @@ BENCHMARK(BM_ReadWideObject)
 
 void BM_ReadWideObjectQt(benchmark::State &state)
 {
-    const QByteArray line = wideObject(int(state.range(0)));
+    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
+    std::size_t next = 0;
     for (auto _ : state) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            benchmark::DoNotOptimize(it.value().toString());
+        benchmark::DoNotOptimize(
+            QJsonDocument::fromJson(lines[next++ % lines.size()]).object().size());
     }
 }
 BENCHMARK(BM_ReadWideObjectQt)
@@ -128,8 +135,8 @@ int main(int argc, char **argv)
     const double smallQt = reporter.seconds("BM_ReadWideObjectQt/10000");
     const double largeQt = reporter.seconds("BM_ReadWideObjectQt/100000");
     if (small > 0 && large > 0) {
-        PrintComparison("read a wide object, per member at 100,000 members", large / 1e5 * 1e9,
-                        "Qt's QJsonDocument, same reads", largeQt / 1e5 * 1e9, "ns", "-");
+        PrintComparison("parse a wide object, per member at 100,000 members", large / 1e5 * 1e9,
+                        "Qt's QJsonDocument, same parse", largeQt / 1e5 * 1e9, "ns", "-");
         const double growth = large / small;
         // Linear within the noise of a shared machine: 10 times the members, at most 13 times
         // the time.

@@ -16,15 +16,16 @@ void BM_LongLine(benchmark::State &state)
     const QByteArray piece(state.range(0), 'x');
     for (auto _ : state) {
         platform::LineFramer framer(true);
+        QByteArray line;
         for (qsizetype fed = 0; fed < kLine; fed += piece.size()) {
             framer.append(piece);
-            if (framer.next()) {
+            if (framer.next(line)) {
                 state.SkipWithError("a line before its end");
                 return;
             }
         }
         framer.append("\r\n");
-        benchmark::DoNotOptimize(framer.next());
+        benchmark::DoNotOptimize(framer.next(line));
     }
     state.SetBytesProcessed(state.iterations() * kLine);
 }
