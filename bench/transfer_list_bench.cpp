@@ -166,14 +166,14 @@ private:
 
 void ReportAnswer()
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     for (int id = 0; id < kNewTransfers; ++id) {
-        lines << FileTransLine(id);
+        lines << FileTransLine(id).toUtf8();
     }
     const double ms = MedianMs([&] {
         Monitor monitor;
         return MillisecondsOf([&] {
-            for (const QString &line : lines) {
+            for (const QByteArray &line : lines) {
                 monitor.form().masterLink().dataIn(line, true);
             }
             monitor.tickAndPaint();
