@@ -215,7 +215,11 @@ private:
     std::vector<std::uint32_t> m_seen;
 };
 
-thread_local RecentTexts t_recentTexts;
+QString recentText(QByteArrayView bytes)
+{
+    RecentTexts *recent = json::PerThread<RecentTexts>::get();
+    return recent ? recent->text(bytes) : decodeUtf8(bytes);
+}
 
 QByteArrayView bytesOf(QUtf8StringView text)
 {
@@ -273,7 +277,7 @@ QString JsonValue::text() const
         return {};
     const Node &node = m_doc->nodes[m_node];
     if (node.kind == Kind::String || node.kind == Kind::Literal)
-        return t_recentTexts.text(m_doc->view(node.text));
+        return recentText(m_doc->view(node.text));
     std::string out;
     appendJson(*m_doc, node, out);
     return decodeUtf8(QByteArrayView(out.data(), qsizetype(out.size())));

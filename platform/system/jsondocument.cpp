@@ -85,14 +85,15 @@ namespace {
 constexpr std::size_t kSpares = 2;
 constexpr std::size_t kSpareBytes = 64 * 1024;
 constexpr std::size_t kSpareNodes = 4096;
-thread_local std::vector<std::shared_ptr<Document>> t_spare;
+using SpareDocuments = PerThread<std::vector<std::shared_ptr<Document>>>;
 
 std::shared_ptr<Document> takeSpareDocument()
 {
-    if (t_spare.empty())
+    std::vector<std::shared_ptr<Document>> *spare = SpareDocuments::get();
+    if (!spare || spare->empty())
         return std::make_shared<Document>();
-    std::shared_ptr<Document> doc = std::move(t_spare.back());
-    t_spare.pop_back();
+    std::shared_ptr<Document> doc = std::move(spare->back());
+    spare->pop_back();
     doc->bytes.clear();
     // The nodes stay: a line overwrites those it uses.
     doc->elements.clear();
@@ -691,10 +692,11 @@ void recycleDocument(std::shared_ptr<const Document> doc)
     if (!doc || doc.use_count() != 1)
         return;
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (doc->bytes.capacity() > kSpareBytes || doc->nodes.capacity() > kSpareNodes ||
-        t_spare.size() >= kSpares)
+    std::vector<std::shared_ptr<Document>> *spare = SpareDocuments::get();
+    if (!spare || doc->bytes.capacity() > kSpareBytes || doc->nodes.capacity() > kSpareNodes ||
+        spare->size() >= kSpares)
         return;
-    t_spare.push_back(std::const_pointer_cast<Document>(std::move(doc)));
+    spare->push_back(std::const_pointer_cast<Document>(std::move(doc)));
 }
 
 } // namespace platform::json

@@ -142,6 +142,29 @@ struct Document
     static std::uint32_t hashOf(QByteArrayView bytes);
 };
 
+// One object per thread, reached only while it lives: at a thread's end (the main thread's too)
+// it goes before the objects of static duration, whose destructors may still read a line.
+template <typename T> class PerThread
+{
+public:
+    // This thread's object; null once it has gone.
+    static T *get()
+    {
+        if (t_gone)
+            return nullptr;
+        thread_local Holder holder;
+        return &holder.object;
+    }
+
+private:
+    struct Holder
+    {
+        T object;
+        ~Holder() { t_gone = true; }
+    };
+    static inline thread_local bool t_gone = false;
+};
+
 // The document of one line; empty with the reason in error when the line is not one object.
 // The reason quotes at most a few dozen bytes of the line, however long it is.
 std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *error);
