@@ -379,28 +379,9 @@ JsonIterator &JsonIterator::operator++()
     return *this;
 }
 
-JsonReader &JsonReader::operator=(const JsonReader &other)
-{
-    if (this != &other)
-        json::recycleDocument(std::exchange(m_doc, other.m_doc));
-    return *this;
-}
-
-JsonReader &JsonReader::operator=(JsonReader &&other) noexcept
-{
-    if (this != &other)
-        json::recycleDocument(std::exchange(m_doc, std::move(other.m_doc)));
-    return *this;
-}
-
-JsonReader::~JsonReader()
-{
-    json::recycleDocument(std::move(m_doc));
-}
-
 bool JsonReader::parseUtf8(QByteArrayView line, QString *error)
 {
-    json::recycleDocument(std::move(m_doc));
+    m_doc.reset(); // its document may serve this line
     m_doc = json::parseJsonDocument(line, error);
     return m_doc != nullptr;
 }

@@ -171,14 +171,6 @@ inline JsonIterator JsonValue::end() const
 class JsonReader
 {
 public:
-    JsonReader() = default;
-    JsonReader(const JsonReader &) = default;
-    JsonReader(JsonReader &&) = default;
-    JsonReader &operator=(const JsonReader &other);
-    JsonReader &operator=(JsonReader &&other) noexcept;
-    // The last reader of a document hands it back for the next line.
-    ~JsonReader();
-
     // Parses one line of UTF-8 bytes; on failure the reader is empty and error (when given)
     // says why, quoting no more than a few dozen bytes of the line.
     bool parseUtf8(QByteArrayView line, QString *error = nullptr);

@@ -4,7 +4,6 @@
 #include "platform/system/utf8.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -81,24 +80,38 @@ std::uint32_t Document::findMember(std::uint32_t object, QByteArrayView name) co
 namespace {
 
 // Documents of small lines are kept for the next lines of the same thread: a line then costs no
-// allocation for its document. Large ones go, so a huge line's memory is given back.
+// allocation for its nodes and bytes. The last holder of a document hands it to its own thread's
+// spares (the shared pointer's release orders that after every other holder's last use); large
+// ones go, so a huge line's memory is given back.
 constexpr std::size_t kSpares = 2;
 constexpr std::size_t kSpareBytes = 64 * 1024;
 constexpr std::size_t kSpareNodes = 4096;
-using SpareDocuments = PerThread<std::vector<std::shared_ptr<Document>>>;
+using SpareDocuments = PerThread<std::vector<std::unique_ptr<Document>>>;
+
+struct KeepSpare
+{
+    void operator()(Document *doc) const
+    {
+        std::unique_ptr<Document> owned(doc);
+        std::vector<std::unique_ptr<Document>> *spare = SpareDocuments::get();
+        if (spare && doc->bytes.capacity() <= kSpareBytes && doc->nodes.capacity() <= kSpareNodes &&
+            spare->size() < kSpares)
+            spare->push_back(std::move(owned));
+    }
+};
 
 std::shared_ptr<Document> takeSpareDocument()
 {
-    std::vector<std::shared_ptr<Document>> *spare = SpareDocuments::get();
+    std::vector<std::unique_ptr<Document>> *spare = SpareDocuments::get();
     if (!spare || spare->empty())
-        return std::make_shared<Document>();
-    std::shared_ptr<Document> doc = std::move(spare->back());
+        return std::shared_ptr<Document>(new Document, KeepSpare());
+    std::unique_ptr<Document> doc = std::move(spare->back());
     spare->pop_back();
     doc->bytes.clear();
     // The nodes stay: a line overwrites those it uses.
     doc->elements.clear();
     doc->indexes.clear();
-    return doc;
+    return std::shared_ptr<Document>(doc.release(), KeepSpare());
 }
 
 // Objects with more members than this get a name index, so that looking a member up, and
@@ -680,23 +693,9 @@ std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *
     if (!parser.run()) {
         if (error)
             *error = parser.error;
-        recycleDocument(std::move(doc));
         return nullptr;
     }
     return doc;
-}
-
-void recycleDocument(std::shared_ptr<const Document> doc)
-{
-    // The last holder: whatever other threads did with it happened before their release.
-    if (!doc || doc.use_count() != 1)
-        return;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    std::vector<std::shared_ptr<Document>> *spare = SpareDocuments::get();
-    if (!spare || doc->bytes.capacity() > kSpareBytes || doc->nodes.capacity() > kSpareNodes ||
-        spare->size() >= kSpares)
-        return;
-    spare->push_back(std::const_pointer_cast<Document>(std::move(doc)));
 }
 
 } // namespace platform::json

@@ -168,8 +168,5 @@ private:
 // The document of one line; empty with the reason in error when the line is not one object.
 // The reason quotes at most a few dozen bytes of the line, however long it is.
 std::shared_ptr<const Document> parseJsonDocument(QByteArrayView line, QString *error);
-// Hands a document back once its holder is done with it: when nobody else holds it and it is
-// small, its memory serves the next line parsed on this thread.
-void recycleDocument(std::shared_ptr<const Document> doc);
 
 } // namespace platform::json
