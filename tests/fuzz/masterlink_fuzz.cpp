@@ -17,6 +17,7 @@
 #include "transfermon/transferqueue.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -94,36 +95,61 @@ private:
     std::uniform_int_distribution<std::size_t> m_sizes;
 };
 
+// Appends the bytes and takes every piece now complete.
+QList<QByteArray> feed(platform::LineFramer &framer, const QByteArray &bytes)
+{
+    framer.append(bytes);
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    while (framer.next(piece))
+        pieces << piece;
+    return pieces;
+}
+
+// Each piece read as text on its own, joined. A U+FEFF at a piece's start is text like any other
+// (the reader joins the bytes of pieces, so a piece's start is no start of the stream).
+QString joinedText(const QList<QByteArray> &pieces)
+{
+    QString text;
+    for (const QByteArray &piece : pieces)
+        text += QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                         QStringDecoder::Flag::Stateless)
+                    .decode(piece);
+    return text;
+}
+
 void checkLines(const QByteArray &bytes, Chunking chunking)
 {
     platform::LineFramer whole(true);
-    const QStringList expected = whole.feed(bytes);
-    FUZZ_CHECK(expected.size() == bytes.count('\n'), FuzzShow(expected));
-    for (const QString &line : expected)
-        FUZZ_CHECK(!line.contains(u'\n'), FuzzShow(line));
+    const QList<QByteArray> expected = feed(whole, bytes);
+    FUZZ_CHECK(expected.size() == bytes.count('\n'), QString::number(expected.size()));
+    for (const QByteArray &line : expected)
+        FUZZ_CHECK(!line.contains('\n'), FuzzShow(QString::fromUtf8(line)));
 
     platform::LineFramer framer(true);
-    QStringList lines;
-    chunking.feed(bytes, [&](const QByteArray &chunk) { lines += framer.feed(chunk); });
-    FUZZ_CHECK(lines == expected,
-               FuzzShow(lines) + QStringLiteral("\nin one piece: ") + FuzzShow(expected));
+    QList<QByteArray> lines;
+    chunking.feed(bytes, [&](const QByteArray &chunk) { lines += feed(framer, chunk); });
+    FUZZ_CHECK(lines == expected, FuzzShow(joinedText(lines)) + QStringLiteral("\nin one piece: ") +
+                                      FuzzShow(joinedText(expected)));
     FUZZ_CHECK(framer.buffered() == whole.buffered(),
                QStringLiteral("%1 against %2").arg(framer.buffered()).arg(whole.buffered()));
 
-    for (const QString &line : lines)
+    for (const QByteArray &line : lines)
         receiver->link.dataIn(line, true);
 }
 
 void checkTexts(const QByteArray &bytes, Chunking chunking)
 {
     platform::LineFramer whole(false);
-    const QString expected = whole.feed(bytes).join(QString());
+    const QString expected = joinedText(feed(whole, bytes));
     platform::LineFramer framer(false);
     QString joined;
     chunking.feed(bytes,
-                  [&](const QByteArray &chunk) { joined += framer.feed(chunk).join(QString()); });
+                  [&](const QByteArray &chunk) { joined += joinedText(feed(framer, chunk)); });
     FUZZ_CHECK(joined == expected,
                FuzzShow(joined) + QStringLiteral("\nin one piece: ") + FuzzShow(expected));
+    FUZZ_CHECK(framer.buffered() == whole.buffered(),
+               QStringLiteral("%1 against %2").arg(framer.buffered()).arg(whole.buffered()));
 }
 
 } // namespace
