@@ -1,8 +1,11 @@
 // The pipe messages' JSON. Reading: a FILETRANS line parsed from its UTF-8 bytes with the members
 // the transfer monitor's handler takes read as text, as the master link and the handler do; and
 // a wide object parsed and its members counted, at 100 to 100,000 members. Each beside Qt's
-// QJsonDocument doing the same with the same bytes in the same run. Writing a message is
-// shown alone (Qt's writer orders members by name, so it does not do the same work).
+// QJsonDocument and nlohmann/json doing the same with the same bytes in the same run (nlohmann's
+// ordered_json keeps the members' order as the reader does; its plain json sorts them and is
+// shown for the wide object, where ordered_json looks for a repeated name at every member).
+// Writing a message is shown alone (Qt's writer orders members by name, so it does not do the
+// same work).
 //
 // The summary says whether parsing stays linear: 100,000 members should cost about 10 times
 // 10,000.
@@ -13,6 +16,7 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -67,6 +71,21 @@ void BM_ReadMessageQt(benchmark::State &state)
 }
 BENCHMARK(BM_ReadMessageQt)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_ReadMessageNlohmann(benchmark::State &state)
+{
+    static const char *const kNames[] = {"command",  "idfile",      "filename",    "destination",
+                                         "progress", "control",     "operation",   "status",
+                                         "filesize", "OnClipboard", "DragDropFile"};
+    for (auto _ : state) {
+        const auto object = nlohmann::ordered_json::parse(kLine.cbegin(), kLine.cend());
+        for (const char *name : kNames) {
+            const auto &text = object.at(name).get_ref<const std::string &>();
+            benchmark::DoNotOptimize(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+    }
+}
+BENCHMARK(BM_ReadMessageNlohmann)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Wide objects whose values differ from one variant to the next: a wide message is seen once,
 // so a run must not be helped by values it read an iteration before.
 std::vector<QByteArray> wideObjects(int members)
@@ -119,6 +138,39 @@ BENCHMARK(BM_ReadWideObjectQt)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+void BM_ReadWideObjectNlohmann(benchmark::State &state)
+{
+    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QByteArray &line = lines[next++ % lines.size()];
+        benchmark::DoNotOptimize(nlohmann::json::parse(line.cbegin(), line.cend()).size());
+    }
+}
+BENCHMARK(BM_ReadWideObjectNlohmann)
+    ->RangeMultiplier(10)
+    ->Range(10000, 100000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// Kept to 10,000 members: the time grows with the square of the members.
+void BM_ReadWideObjectNlohmannOrdered(benchmark::State &state)
+{
+    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QByteArray &line = lines[next++ % lines.size()];
+        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(line.cbegin(), line.cend()).size());
+    }
+}
+BENCHMARK(BM_ReadWideObjectNlohmannOrdered)
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,6 +182,10 @@ int main(int argc, char **argv)
                     reporter.seconds("BM_ReadMessage") * 1e9, "Qt's QJsonDocument, same reads",
                     reporter.seconds("BM_ReadMessageQt") * 1e9, "ns",
                     "no bound of its own (the master-pipe path's is in bench_pipe_bench)");
+    PrintComparison("read a FILETRANS line (parse its bytes, 11 members as text)",
+                    reporter.seconds("BM_ReadMessage") * 1e9,
+                    "nlohmann/json (ordered_json), same reads",
+                    reporter.seconds("BM_ReadMessageNlohmann") * 1e9, "ns", "-");
     const double small = reporter.seconds("BM_ReadWideObject/10000");
     const double large = reporter.seconds("BM_ReadWideObject/100000");
     const double smallQt = reporter.seconds("BM_ReadWideObjectQt/10000");
@@ -137,6 +193,10 @@ int main(int argc, char **argv)
     if (small > 0 && large > 0) {
         PrintComparison("parse a wide object, per member at 100,000 members", large / 1e5 * 1e9,
                         "Qt's QJsonDocument, same parse", largeQt / 1e5 * 1e9, "ns", "-");
+        PrintComparison("parse a wide object, per member at 100,000 members", large / 1e5 * 1e9,
+                        "nlohmann/json (json, members sorted), same parse",
+                        reporter.seconds("BM_ReadWideObjectNlohmann/100000") / 1e5 * 1e9, "ns",
+                        "-");
         const double growth = large / small;
         // Linear within the noise of a shared machine: 10 times the members, at most 13 times
         // the time.
@@ -144,6 +204,12 @@ int main(int argc, char **argv)
                     "10 x: %s\n",
                     growth, smallQt > 0 ? largeQt / smallQt : 0.0,
                     growth <= 13 ? "linear" : "NOT linear");
+        const double ordered = reporter.seconds("BM_ReadWideObjectNlohmannOrdered/10000");
+        const double orderedSmall = reporter.seconds("BM_ReadWideObjectNlohmannOrdered/1000");
+        if (ordered > 0 && orderedSmall > 0)
+            std::printf("nlohmann/json (ordered_json), wide object: %.0f us at 10,000 members "
+                        "(the reader: %.0f us), %.1f x 1,000\n",
+                        ordered * 1e6, small * 1e6, ordered / orderedSmall);
     }
     return 0;
 }
