@@ -101,75 +101,57 @@ std::vector<QByteArray> wideObjects(int members)
     return variants;
 }
 
-void BM_ReadWideObject(benchmark::State &state)
+// Parses the wide objects of state's size one after the other; parse gives what it read.
+template <typename Parse> void readWideObjects(benchmark::State &state, Parse parse)
 {
     const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
     std::size_t next = 0;
-    for (auto _ : state) {
-        platform::JsonReader reader;
-        if (!reader.parseUtf8(lines[next++ % lines.size()])) {
-            state.SkipWithError("no parse");
-            return;
-        }
-        benchmark::DoNotOptimize(reader.root().childCount());
-    }
-    state.SetComplexityN(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse(lines[next++ % lines.size()]));
 }
-BENCHMARK(BM_ReadWideObject)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWideObject(benchmark::State &state)
+{
+    readWideObjects(state, [&state](const QByteArray &line) {
+        platform::JsonReader reader;
+        if (!reader.parseUtf8(line))
+            state.SkipWithError("no parse");
+        return reader.root().childCount();
+    });
+}
 
 void BM_ReadWideObjectQt(benchmark::State &state)
 {
-    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QJsonDocument::fromJson(lines[next++ % lines.size()]).object().size());
-    }
+    readWideObjects(state, [](const QByteArray &line) {
+        return QJsonDocument::fromJson(line).object().size();
+    });
 }
-BENCHMARK(BM_ReadWideObjectQt)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
 
 void BM_ReadWideObjectNlohmann(benchmark::State &state)
 {
-    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const QByteArray &line = lines[next++ % lines.size()];
-        benchmark::DoNotOptimize(nlohmann::json::parse(line.cbegin(), line.cend()).size());
-    }
+    readWideObjects(state, [](const QByteArray &line) {
+        return nlohmann::json::parse(line.cbegin(), line.cend()).size();
+    });
 }
-BENCHMARK(BM_ReadWideObjectNlohmann)
-    ->RangeMultiplier(10)
-    ->Range(10000, 100000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
 
-// Kept to 10,000 members: the time grows with the square of the members.
+// The time grows with the square of the members: kept to 10,000.
 void BM_ReadWideObjectNlohmannOrdered(benchmark::State &state)
 {
-    const std::vector<QByteArray> lines = wideObjects(int(state.range(0)));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const QByteArray &line = lines[next++ % lines.size()];
-        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(line.cbegin(), line.cend()).size());
-    }
+    readWideObjects(state, [](const QByteArray &line) {
+        return nlohmann::ordered_json::parse(line.cbegin(), line.cend()).size();
+    });
 }
-BENCHMARK(BM_ReadWideObjectNlohmannOrdered)
-    ->RangeMultiplier(10)
-    ->Range(1000, 10000)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+
+void medianOfThree(benchmark::internal::Benchmark *bench)
+{
+    bench->RangeMultiplier(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_ReadWideObject)->Apply(medianOfThree)->Range(100, 100000);
+BENCHMARK(BM_ReadWideObjectQt)->Apply(medianOfThree)->Range(100, 100000);
+BENCHMARK(BM_ReadWideObjectNlohmann)->Apply(medianOfThree)->Range(10000, 100000);
+BENCHMARK(BM_ReadWideObjectNlohmannOrdered)->Apply(medianOfThree)->Range(1000, 10000);
 
 } // namespace
 
