@@ -12,12 +12,25 @@
 #include "platform/ipc/jsonobjectframer.h"
 #include "platform/ipc/lineframer.h"
 #include "platform/system/json.h"
+#include "platform/system/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <random>
 
 namespace {
+
+// The texts of what arrived, as the monitor reads them: the pieces the framer hands on, each
+// decoded on its own.
+QStringList Decode(platform::LineFramer &decoder, const QByteArray &bytes)
+{
+    decoder.append(bytes);
+    QStringList texts;
+    QByteArray piece;
+    while (decoder.next(piece))
+        texts << platform::decodeUtf8(piece);
+    return texts;
+}
 
 struct Framed
 {
@@ -36,7 +49,7 @@ Framed FrameInChunks(const QByteArray &bytes, qsizetype cap, std::uint32_t seed,
     Framed framed;
     for (qsizetype at = 0; at < bytes.size();) {
         const qsizetype size = std::min<qsizetype>(qsizetype(sizes(random)), bytes.size() - at);
-        for (const QString &text : decoder.feed(bytes.mid(at, size))) {
+        for (const QString &text : Decode(decoder, bytes.mid(at, size))) {
             const auto result = framer.feed(text);
             framed.objects += result.objects;
             framed.overflow = result.overflow;
@@ -65,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Decoded as one arrival: a tail that may still be the start of a character waits in both.
     platform::LineFramer decoder(false);
-    const Framed whole = FrameWhole(decoder.feed(bytes).join(QString()), cap);
+    const Framed whole = FrameWhole(Decode(decoder, bytes).join(QString()), cap);
     const Framed chunked = FrameInChunks(bytes, cap, seed, maxChunk);
     FUZZ_CHECK(chunked.objects == whole.objects, FuzzShow(chunked.objects) +
                                                      QStringLiteral("\nin one piece: ") +
