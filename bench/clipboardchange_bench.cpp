@@ -101,14 +101,9 @@ BENCHMARK(BM_SameWorkWithQtJson)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n");
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
     PrintComparison("clipboard change with 1,000 files to its CLIPCHANGE line",
                     reporter.seconds("BM_ClipboardChangeToLine/1000") * 1e3,
                     "the same work with QMimeData, QFileInfo and QJsonDocument",

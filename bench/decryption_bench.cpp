@@ -112,12 +112,9 @@ BENCHMARK(BM_BareOpenSsl)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
     PrintComparison(
         "decrypting one code, DecryptStringSafe", reporter.seconds("BM_DecryptStringSafe") * 1e6,
         "the bare OpenSSL calls on the same bytes", reporter.seconds("BM_BareOpenSsl") * 1e6, "us",
