@@ -67,6 +67,14 @@ void DrawOnGrid(QPainter &p, TGlyph glyph, const QColor &ink)
     case TGlyph::Send:
         p.fillPath(Polyline({{4.0, 4.4}, {16.4, 10.0}, {4.0, 15.6}, {6.0, 10.0}}, true), ink);
         break;
+    case TGlyph::Connect:
+        // A screen on its stand, an arrow going into it.
+        p.drawRoundedRect(QRectF(2.5, 3.5, 15.0, 10.0), 1.0, 1.0);
+        p.drawLine(QPointF(10.0, 13.5), QPointF(10.0, 16.5));
+        p.drawLine(QPointF(6.5, 16.5), QPointF(13.5, 16.5));
+        p.drawLine(QPointF(6.0, 8.5), QPointF(12.5, 8.5));
+        p.drawPath(Polyline({{10.0, 6.0}, {12.5, 8.5}, {10.0, 11.0}}));
+        break;
     case TGlyph::Information:
         p.drawEllipse(QRectF(2.0, 2.0, 16.0, 16.0));
         p.drawLine(QPointF(10.0, 9.0), QPointF(10.0, 14.0));

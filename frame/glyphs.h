@@ -1,9 +1,9 @@
 #pragma once
 // The symbols of the programs' flat buttons (close, minimise, open folder, stop, download,
-// send) and of the message dialog (information, question, error, warning, reveal a password), drawn
-// as strokes in one colour so they stay sharp at any size without image files. Each program keeps
-// its own buttons (their states and backgrounds); the symbols are drawn here once. Painting runs on
-// the main thread (pixmaps).
+// send, connect) and of the message dialog (information, question, error, warning, reveal a
+// password), drawn as strokes in one colour so they stay sharp at any size without image files.
+// Each program keeps its own buttons (their states and backgrounds); the symbols are drawn here
+// once. Painting runs on the main thread (pixmaps).
 
 #include <QColor>
 #include <QIcon>
@@ -22,6 +22,7 @@ enum class TGlyph
     Stop,
     Download,
     Send,
+    Connect,
     Information,
     Question,
     Error,

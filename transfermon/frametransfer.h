@@ -6,7 +6,7 @@
 // the button); it asks for a repaint only when what it shows has changed. Main thread.
 
 #include "frame/glyphs.h"
-#include "transfermon/rowlist.h"
+#include "frame/rowlist.h"
 #include "transfermon/statustable.h"
 
 #include <QColor>
@@ -19,7 +19,7 @@ namespace transfermon {
 
 class IMainForm;
 
-class TFrameSingleTransfer : public TListRow
+class TFrameSingleTransfer : public frame::TListRow
 {
 public:
     static constexpr int kWidth = 298; // the design width, the list's width without scroll bar

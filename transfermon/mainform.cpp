@@ -8,17 +8,16 @@
 #include "frame/exceptiontext.h"
 #include "frame/formtranslation.h"
 #include "frame/framevars.h"
+#include "frame/glyphbutton.h"
 #include "frame/windowhelpers.h"
 #include "transfermon/clipagentlauncher.h"
 #include "transfermon/clipfilelist.h"
 #include "transfermon/frametransfer.h"
 #include "transfermon/globalfunctions.h"
 #include "transfermon/globalvars.h"
-#include "transfermon/glyphbutton.h"
 #include "transfermon/progressthread.h"
 #include "transfermon/statustable.h"
 #include "transfermon/transferbox.h"
-#include "transfermon/windowdrag.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -73,13 +72,6 @@ TFmain::TFmain(TFmainPlatform platform, QWidget *parent)
     face.setColor(QPalette::Window, QColor(240, 240, 240));
     setPalette(face);
 
-    auto *dragger = new TWindowDragger(this);
-    for (QWidget *part :
-         {static_cast<QWidget *>(m_widgets.scGPPanel_Title), m_widgets.scGPPanel_LogoSxTopContainer,
-          static_cast<QWidget *>(m_widgets.imgMainIcon), m_widgets.scGPPanel_TitleBarContainer,
-          static_cast<QWidget *>(m_widgets.scGPLabelLab_AppTitle)}) {
-        dragger->watch(part);
-    }
     connect(m_widgets.MinButton, &QToolButton::clicked, this, [this] { MinButtonClick(); });
     connect(m_widgets.CloseButton, &QToolButton::clicked, this, [this] { CloseButtonClick(); });
     connect(m_widgets.scGPButton_ClearList, &QPushButton::clicked, this,

@@ -1,9 +1,9 @@
 #pragma once
-// The transfer list of the window: a scrolling list of rows (rowlist.h), newest on top, one row
-// per transfer id. It creates, refreshes and removes rows; a removed row's queue item is marked
+// The transfer list of the window: a scrolling list of rows (frame/rowlist.h), newest on top, one
+// row per transfer id. It creates, refreshes and removes rows; a removed row's queue item is marked
 // so that later reports do not bring it back. Main thread.
 
-#include "transfermon/rowlist.h"
+#include "frame/rowlist.h"
 #include "transfermon/transferqueue.h"
 
 #include <QHash>
@@ -13,7 +13,7 @@ namespace transfermon {
 class IMainForm;
 class TFrameSingleTransfer;
 
-class TScrollBoxTransfers : public TRowList
+class TScrollBoxTransfers : public frame::TRowList
 {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "transfermon/transferrowslot.h"
 
+#include "frame/glyphbutton.h"
 #include "transfermon/frametransfer.h"
-#include "transfermon/glyphbutton.h"
 
 #include <QResizeEvent>
 
@@ -9,7 +9,7 @@ namespace transfermon {
 
 TTransferRowSlot::TTransferRowSlot(QWidget *viewport)
     : TRowSlot(viewport)
-    , m_button(new TGlyphButton(this))
+    , m_button(new frame::TGlyphButton(this))
 {
     m_button->setObjectName(QStringLiteral("scGPCharGlyphButton_ShowExplorer"));
     m_button->setProperty("glyphIndex", 0);

@@ -1,17 +1,20 @@
 #pragma once
-// The widget that shows one transfer row while it is in view (rowlist.h): the row paints itself
-// into it, and it holds the row's one button, which takes the row's role (open the file's
+// The widget that shows one transfer row while it is in view (frame/rowlist.h): the row paints
+// itself into it, and it holds the row's one button, which takes the row's role (open the file's
 // folder, stop a drag-and-drop transfer, or hidden) and passes its click to the row. Main
 // thread; a child of the list's viewport.
 
-#include "transfermon/rowlist.h"
+#include "frame/rowlist.h"
+
+namespace frame {
+class TGlyphButton;
+} // namespace frame
 
 namespace transfermon {
 
 class TFrameSingleTransfer;
-class TGlyphButton;
 
-class TTransferRowSlot : public TRowSlot
+class TTransferRowSlot : public frame::TRowSlot
 {
     Q_OBJECT
 public:
@@ -19,14 +22,14 @@ public:
 
     // The row shown; the list that makes these slots holds only transfer rows.
     TFrameSingleTransfer *frame() const;
-    TGlyphButton *button() const { return m_button; }
+    frame::TGlyphButton *button() const { return m_button; }
 
 protected:
     void rowBound() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    TGlyphButton *m_button; // child
+    frame::TGlyphButton *m_button; // child
 };
 
 } // namespace transfermon

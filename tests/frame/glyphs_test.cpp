@@ -9,10 +9,10 @@ namespace {
 
 using frame::TGlyph;
 
-const TGlyph kSymbols[] = {TGlyph::Close,       TGlyph::Minimize, TGlyph::OpenFolder,
-                           TGlyph::Stop,        TGlyph::Download, TGlyph::Send,
-                           TGlyph::Information, TGlyph::Question, TGlyph::Error,
-                           TGlyph::Warning,     TGlyph::Reveal};
+const TGlyph kSymbols[] = {TGlyph::Close,   TGlyph::Minimize,    TGlyph::OpenFolder,
+                           TGlyph::Stop,    TGlyph::Download,    TGlyph::Send,
+                           TGlyph::Connect, TGlyph::Information, TGlyph::Question,
+                           TGlyph::Error,   TGlyph::Warning,     TGlyph::Reveal};
 
 // Where a drawing left ink on a transparent canvas.
 struct Ink

@@ -1,13 +1,13 @@
 #include "foundation/globalvars.h"
 #include "foundation/langtable.h"
 #include "frame/framevars.h"
+#include "frame/glyphbutton.h"
 #include "frame/windowhelpers.h"
 #include "support/qtprinters.h"
 #include "support/qtwait.h"
 #include "support/taskbarrecorder.h"
 #include "support/testlog.h"
 #include "transfermon/frametransfer.h"
-#include "transfermon/glyphbutton.h"
 #include "transfermon/mainform.h"
 #include "transfermon/transferbox.h"
 #include "transfermon/transferqueue.h"
@@ -129,7 +129,7 @@ TEST_F(MainFormTest, RowsFitBesideTheScrollBarWithTheirButtonInView)
     const int viewport = list().viewport()->width();
     ASSERT_LT(viewport, TFrameSingleTransfer::kWidth);
     int shown = 0;
-    for (TRowSlot *slot : list().rowSlots()) {
+    for (frame::TRowSlot *slot : list().rowSlots()) {
         if (slot->row() == nullptr) {
             continue;
         }

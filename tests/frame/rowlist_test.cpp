@@ -1,4 +1,4 @@
-#include "transfermon/rowlist.h"
+#include "frame/rowlist.h"
 
 #include <QImage>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-namespace transfermon {
+namespace frame {
 namespace {
 
 constexpr int kRowHeight = 60;
@@ -157,4 +157,4 @@ TEST_F(RowListTest, GrowingTheViewShowsMoreRows)
 }
 
 } // namespace
-} // namespace transfermon
+} // namespace frame

@@ -1,4 +1,4 @@
-#include "transfermon/rowlist.h"
+#include "frame/rowlist.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace transfermon {
+namespace frame {
 
 void TListRow::changed()
 {
@@ -162,4 +162,4 @@ void TRowList::placeSlots()
     }
 }
 
-} // namespace transfermon
+} // namespace frame

@@ -1,8 +1,8 @@
-#include "transfermon/glyphbutton.h"
+#include "frame/glyphbutton.h"
 
 #include <QPainter>
 
-namespace transfermon {
+namespace frame {
 
 namespace {
 constexpr qreal kGlyphSize = 20.0;
@@ -17,7 +17,7 @@ TGlyphButton::TGlyphButton(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TGlyphButton::setGlyph(frame::TGlyph glyph)
+void TGlyphButton::setGlyph(TGlyph glyph)
 {
     if (m_glyph != glyph) {
         m_glyph = glyph;
@@ -40,4 +40,4 @@ void TGlyphButton::paintEvent(QPaintEvent *)
     frame::DrawGlyph(p, m_glyph, box, ink);
 }
 
-} // namespace transfermon
+} // namespace frame

@@ -1,10 +1,10 @@
-#include "transfermon/windowdrag.h"
+#include "frame/windowdrag.h"
 
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
-namespace transfermon {
+namespace frame {
 
 TWindowDragger::TWindowDragger(QWidget *window)
     : QObject(window)
@@ -51,4 +51,4 @@ bool TWindowDragger::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace transfermon
+} // namespace frame

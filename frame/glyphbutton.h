@@ -6,7 +6,7 @@
 
 #include <QToolButton>
 
-namespace transfermon {
+namespace frame {
 
 class TGlyphButton : public QToolButton
 {
@@ -14,8 +14,8 @@ class TGlyphButton : public QToolButton
 public:
     explicit TGlyphButton(QWidget *parent = nullptr);
 
-    frame::TGlyph glyph() const { return m_glyph; }
-    void setGlyph(frame::TGlyph glyph);
+    TGlyph glyph() const { return m_glyph; }
+    void setGlyph(TGlyph glyph);
     // Background shown while the pointer is over the button (none when invalid).
     void setHoverColour(const QColor &colour) { m_hover = colour; }
     void setGlyphColour(const QColor &colour) { m_colour = colour; }
@@ -24,9 +24,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    frame::TGlyph m_glyph = frame::TGlyph::None;
+    TGlyph m_glyph = TGlyph::None;
     QColor m_hover;
     QColor m_colour;
 };
 
-} // namespace transfermon
+} // namespace frame

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace transfermon {
+namespace frame {
 
 class TWindowDragger : public QObject
 {
@@ -28,4 +28,4 @@ private:
     QPoint m_offset;
 };
 
-} // namespace transfermon
+} // namespace frame

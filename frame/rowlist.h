@@ -17,7 +17,7 @@
 
 class QPainter;
 
-namespace transfermon {
+namespace frame {
 
 class TRowList;
 
@@ -103,4 +103,4 @@ private:
     std::vector<TRowSlot *> m_slots;               // children of the viewport, top to bottom
 };
 
-} // namespace transfermon
+} // namespace frame
