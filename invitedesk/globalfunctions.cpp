@@ -2,10 +2,14 @@
 
 #include "foundation/globalvars.h"
 #include "foundation/processfunctions.h"
+#include "foundation/writelog.h"
+#include "frame/dispatcher.h"
+#include "frame/exceptiontext.h"
 #include "frame/framevars.h"
 #include "frame/startup.h"
 #include "invitedesk/globalvars.h"
 #include "invitedesk/invitequeue.h"
+#include "invitedesk/mainform.h"
 #include "invitedesk/pidfile.h"
 
 #include <array>
@@ -34,6 +38,22 @@ void GF_InitGlobals()
     GV_InviteQueue.clear();
     if (GF_IsUnderDebugger())
         WriteInboxPid(GF_InboxPidFile(), GV_ProcessID);
+}
+
+void GF_BringAppToFront()
+{
+    try {
+        if (!GF_IsMainThread()) {
+            GF_RunOnMainThread([] { GF_BringAppToFront(); });
+            return;
+        }
+        if (Fmain != nullptr)
+            Fmain->BringForward();
+    } catch (...) {
+        GF_WriteLog(QStringLiteral("[UN_GlobalFunctions.GF_BringAppToFront] error ") +
+                        frame::currentExceptionText(),
+                    true);
+    }
 }
 
 } // namespace invitedesk

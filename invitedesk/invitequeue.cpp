@@ -1,5 +1,7 @@
 #include "invitedesk/invitequeue.h"
 
+#include "frame/framewake.h"
+
 #include <utility>
 
 namespace invitedesk {
@@ -66,8 +68,12 @@ int TInviteQueue::FindInviteIndex(const QString &id) const
 
 void TInviteQueue::AddInvite(TInviteInQueue entry)
 {
-    std::lock_guard guard(m_lock);
-    m_entries.push_back(std::move(entry));
+    {
+        std::lock_guard guard(m_lock);
+        m_entries.push_back(std::move(entry));
+    }
+    // A refresh thread that sleeps for want of work looks again.
+    frame::frameWake().notify();
 }
 
 bool TInviteQueue::AddOrRefresh(const TInviteInQueue &entry)

@@ -3,7 +3,7 @@
 // removes it. The master's INVITELIST handler adds or refreshes entries, Delete and "Clear list"
 // mark them, and the refresh pass reports every entry to the window and then drops the marked
 // ones. Every method takes the queue's lock itself (a re-entrant one); no lock is held while a
-// report runs. Any thread.
+// report runs; an appended entry wakes the refresh thread (frame/framewake.h). Any thread.
 
 #include "foundation/datetime.h"
 

@@ -2,6 +2,7 @@
 #include "foundation/langtable.h"
 #include "invitedesk/commands.h"
 #include "platform/system/json.h"
+#include "support/invitelist.h"
 #include "support/scopedenv.h"
 #include "support/testlog.h"
 #include "tools/invitecodes/invitecodes.h"
@@ -28,11 +29,6 @@ public:
     int broughtForward = 0;
 };
 
-struct Invite
-{
-    QString id, code, note, from, arrival;
-};
-
 class InboxCommands : public ::testing::Test
 {
 protected:
@@ -48,25 +44,7 @@ protected:
         EXPECT_TRUE(message.parse(line)) << line.toStdString();
         return commands.Dispatch(message.root().member("command").text(), message);
     }
-    bool list(const QList<Invite> &invites)
-    {
-        platform::JsonWriter json;
-        json.beginObject();
-        json.add(QStringLiteral("command"), QStringLiteral("INVITELIST"));
-        json.beginArray(QStringLiteral("invites"));
-        for (const Invite &invite : invites) {
-            json.beginObject();
-            json.add(QStringLiteral("id"), invite.id);
-            json.add(QStringLiteral("code"), invite.code);
-            json.add(QStringLiteral("note"), invite.note);
-            json.add(QStringLiteral("remoteIdFrom"), invite.from);
-            json.add(QStringLiteral("arrivalDate"), invite.arrival);
-            json.endObject();
-        }
-        json.endArray();
-        json.endObject();
-        return send(json.text());
-    }
+    bool list(const QList<TestInvite> &invites) { return send(InviteListLine(invites)); }
     static QString code(qint64 secondsLeft)
     {
         return invitecodes::MakeCode(kNow.addSecs(secondsLeft), kPhrase);

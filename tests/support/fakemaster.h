@@ -43,6 +43,10 @@ inline QString StubClipAgentBin()
 {
     return QStringLiteral(STUBCLIPAGENT_BIN);
 }
+inline QString InvitedeskBin()
+{
+    return QStringLiteral(INVITEDESK_BIN);
+}
 
 class FakeMaster
 {

@@ -1,0 +1,88 @@
+#include "invitedesk/invitebox.h"
+
+#include "foundation/datetime.h"
+#include "foundation/langtable.h"
+#include "foundation/strutils.h"
+#include "invitedesk/frameinvite.h"
+#include "invitedesk/inviterowslot.h"
+
+#include <memory>
+
+namespace invitedesk {
+
+namespace {
+
+// dateText: the expiry in the local date format, made once a row (the expiry never changes).
+TFrameSingleInvite::TTexts RowTexts(const TInviteInQueue &entry, const QString &dateText)
+{
+    return {LF_TradStr(QStringLiteral("Connection invitation")),
+            LF_TradStr(QStringLiteral("from")) + u' ' + SF_FormatCode(entry.remoteIdFrom()),
+            LF_TradStr(QStringLiteral("Expiration")) + u' ' + dateText + QStringLiteral(" (in ") +
+                entry.timeLeft() + u')',
+            LF_TradStr(QStringLiteral("Open remote connection"))};
+}
+
+} // namespace
+
+TScrollBoxInvites::TScrollBoxInvites(IMainForm *mainForm, QWidget *parent)
+    : TRowList(
+          TFrameSingleInvite::kHeight,
+          [](QWidget *viewport) { return new TInviteRowSlot(viewport); }, parent)
+    , m_mainForm(mainForm)
+{
+    setObjectName(QStringLiteral("scScrollBox_Invites"));
+}
+
+TFrameSingleInvite *TScrollBoxInvites::frameAt(int index) const
+{
+    return static_cast<TFrameSingleInvite *>(rowAt(index));
+}
+
+TFrameSingleInvite *TScrollBoxInvites::FindFileToSendInScrollBoxByID(const QString &id) const
+{
+    return m_byId.value(id, nullptr);
+}
+
+TFrameSingleInvite *TScrollBoxInvites::ShowInvite(const TInviteInQueue &entry)
+{
+    if (TFrameSingleInvite *known = FindFileToSendInScrollBoxByID(entry.Id())) {
+        known->setTexts(RowTexts(entry, known->expiryText()));
+        return known;
+    }
+    auto made = std::make_unique<TFrameSingleInvite>(m_mainForm, entry.Id(), entry.code(),
+                                                     entry.note(), entry.remoteIdFrom(),
+                                                     entry.arrivalDate(), entry.timeLeft());
+    TFrameSingleInvite *row = made.get();
+    row->setExpiryText(DTF_DateTimeToLocaleStr(entry.dtScad()));
+    row->setTexts(RowTexts(entry, row->expiryText()));
+    row->setObjectName(QStringLiteral("FR_InviteItem_") + entry.remoteIdFrom());
+    row->setStripeColour(StripeColour(entry.hoursLeft()));
+    row->setFillColour(RowFill(count()));
+    prepend(std::move(made));
+    m_byId.insert(entry.Id(), row);
+    scrollToTop();
+    return row;
+}
+
+void TScrollBoxInvites::RemoveFrame(const QString &id)
+{
+    TFrameSingleInvite *row = m_byId.take(id);
+    if (row == nullptr)
+        return;
+    // Rows are few next to a pass's cost; the walk starts at the newest, where they mostly go.
+    for (int i = count() - 1; i >= 0; --i) {
+        if (frameAt(i) == row) {
+            removeAt(i);
+            return;
+        }
+    }
+}
+
+void TScrollBoxInvites::RemoveAllFrame()
+{
+    m_byId.clear();
+    for (int i = count() - 1; i >= 0; --i)
+        removeAt(i);
+}
+
+} // namespace invitedesk
