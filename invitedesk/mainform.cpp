@@ -212,7 +212,9 @@ bool TFmain::SendWakeUpMe()
 
 void TFmain::BringForward()
 {
-    ::GF_BringAppToFront();
+    // The inbox never takes the foreground itself: the master raises it by the handle it is sent.
+    if (!isVisible())
+        show();
     SendWakeUpMe();
 }
 

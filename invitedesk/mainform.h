@@ -52,7 +52,7 @@ public:
     // The handler of the refresh pass's reports.
     void addUpdateInviteFrame(const TInviteInQueue &entry, TProgressEventAction action);
     void RemoveAllFrame();
-    // Shows the window when hidden, brings it forward and sends WAKEUPME.
+    // Shows the window when hidden and sends WAKEUPME, by which the master brings it forward.
     void BringForward();
     bool SendWakeUpMe();
 
