@@ -46,8 +46,31 @@ public:
         return *found;
     }
 
+    // The decoded translation of a message; remembered, as the windows ask for the same few
+    // messages many times a second (every row on every refresh).
+    QString message(const QString &text) const
+    {
+        {
+            std::lock_guard lock(m_messagesLock);
+            const auto known = m_messages.constFind(text);
+            if (known != m_messages.constEnd())
+                return *known;
+        }
+        QString result =
+            IniDecodeValue(value(kMessagesSection, IniEncodeValue(text)).value_or(text));
+        std::lock_guard lock(m_messagesLock);
+        if (m_messages.size() < kRememberedMessages)
+            m_messages.insert(text, result);
+        return result;
+    }
+
 private:
+    // Messages are the program's own texts, a few hundred at most; a table never holds more.
+    static constexpr qsizetype kRememberedMessages = 1024;
+
     QHash<QString, QHash<QString, QString>> FSections;
+    mutable std::mutex m_messagesLock;
+    mutable QHash<QString, QString> m_messages;
 };
 
 // The table is replaced whole; a reader keeps its copy of the pointer until it is done.
@@ -109,12 +132,9 @@ QString languageFilePath(const QString &folder, const QString &fileName)
 // The table's translation of text, decoded; text itself (decoded) without one.
 QString translated(const QString &text)
 {
-    QString result = text;
-    if (const auto table = currentTable()) {
-        if (const auto found = table->value(kMessagesSection, IniEncodeValue(text)))
-            result = *found;
-    }
-    return IniDecodeValue(result);
+    if (const auto table = currentTable())
+        return table->message(text);
+    return IniDecodeValue(text);
 }
 
 } // namespace

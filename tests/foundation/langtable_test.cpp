@@ -112,6 +112,24 @@ TEST_F(LangTableTest, ReloadReplacesTheWholeTable)
     EXPECT_EQ(LF_TradStr("Waiting"), "In attesa");
 }
 
+TEST_F(LangTableTest, ManyMessagesAskedAgainKeepTheirTranslations)
+{
+    // More messages than a table remembers, each asked twice: found or not, always its own.
+    QByteArray text = "[MESSAGES_STRINGS]\n";
+    for (int i = 0; i < 3000; i += 2)
+        text += "Message " + QByteArray::number(i) + "=Nachricht " + QByteArray::number(i) + "\n";
+    writeLang("Deutsch", text);
+    GF_LoadLanguageIniFromFile("Deutsch", m_folder);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            const QString english = QStringLiteral("Message %1").arg(i);
+            ASSERT_EQ(LF_TradStr(english),
+                      i % 2 == 0 ? QStringLiteral("Nachricht %1").arg(i) : english)
+                << round;
+        }
+    }
+}
+
 TEST_F(LangTableTest, CurrentLanguageComesFromTheGlobals)
 {
     writeLang("English", "[MESSAGES_STRINGS]\nWaiting=Waiting (en)\n");
