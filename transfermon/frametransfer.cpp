@@ -129,8 +129,18 @@ QString TFrameSingleTransfer::progressText(std::int32_t progress) const
            QStringLiteral("%)");
 }
 
+const QString &TFrameSingleTransfer::sizeText() const
+{
+    if (m_sizeTextDue) {
+        m_sizeText = progressText(m_textProgress);
+        m_sizeTextDue = false;
+    }
+    return m_sizeText;
+}
+
 void TFrameSingleTransfer::setSizeText(const QString &text)
 {
+    m_sizeTextDue = false;
     if (m_sizeText != text) {
         m_sizeText = text;
         changed();
@@ -156,9 +166,18 @@ void TFrameSingleTransfer::SetFileStatus(const QString &StatusCode, const QStrin
         _TransferComplete = false;
         setBar(std::clamp(Progress, 0, 100), BarColour(TBarColour::Green), true);
         if (Progress != m_textProgress || _fileSize != m_textSize) {
+            // Another progress always reads differently (it ends the line), so the line is
+            // made when shown; after a status text, or for another size only, it is compared.
+            const bool wasProgress = m_textProgress != -1;
+            const bool otherProgress = Progress != m_textProgress;
             m_textProgress = Progress;
             m_textSize = _fileSize;
-            setSizeText(progressText(Progress));
+            if (wasProgress && otherProgress) {
+                m_sizeTextDue = true;
+                changed();
+            } else {
+                setSizeText(progressText(Progress));
+            }
         }
         return;
     }
@@ -258,7 +277,7 @@ void TFrameSingleTransfer::paint(QPainter &p, const QRect &rect) const
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                metrics.elidedText(m_fileNameText, Qt::ElideRight, nameRect.width()));
     p.drawText(sizeRect, Qt::AlignLeft | Qt::AlignVCenter,
-               metrics.elidedText(m_sizeText, Qt::ElideRight, sizeRect.width()));
+               metrics.elidedText(sizeText(), Qt::ElideRight, sizeRect.width()));
 
     if (m_barVisible) {
         p.fillRect(barRect, BarTrackColour());

@@ -60,7 +60,7 @@ public:
 
     // What the row shows, for its slot and for tests.
     const QString &fileNameText() const { return m_fileNameText; }
-    const QString &sizeText() const { return m_sizeText; }
+    const QString &sizeText() const;
     int barValue() const { return m_barValue; }
     QColor barColour() const { return m_barColour; }
     bool barVisible() const { return m_barVisible; }
@@ -98,7 +98,9 @@ private:
     TButtonRole m_role = TButtonRole::Hidden;
     QString m_buttonHint;
     QString m_fileNameText;
-    QString m_sizeText;
+    // Made when shown: a running transfer's line changes on every report, mostly out of view.
+    mutable QString m_sizeText;
+    mutable bool m_sizeTextDue = false;
     int m_barValue = 0;
     QColor m_barColour;
     bool m_barVisible = true;

@@ -179,6 +179,43 @@ TEST_F(FrameTest, SizeLineOfHugeSizesDoesNotOverflow)
     }
 }
 
+TEST_F(FrameTest, SizeLineFollowsEveryReportWhenAskedLate)
+{
+    // Reports one after another; the line is asked for only after some of them.
+    const struct
+    {
+        const char *code;
+        const char *text;
+        int progress;
+        std::int64_t size;
+        bool ask;
+        const char *line;
+    } reports[] = {
+        {"0", "", 10, 1000000, false, nullptr},
+        {"0", "", 20, 1000000, false, nullptr},
+        {"0", "", 30, 1000000, true, "293 KB / 977 KB (30%)"},
+        {"0", "", 30, 1000000, true, "293 KB / 977 KB (30%)"},
+        {"0", "", 30, 2000000, true, "586 KB / 2 MB (30%)"},
+        {"0", "", 30, 2000100, true, "586 KB / 2 MB (30%)"},
+        {"0", "", 31, 2000100, false, nullptr},
+        {"4", "Waiting", 0, 2000100, true, "Waiting"},
+        {"0", "", 0, 2000100, true, "0KB / 2 MB (0%)"},
+        {"0", "", 50, 3000000, false, nullptr},
+        {"5", "Completed", 100, 3000000, true, "Completed"},
+        {"0", "", 60, 3000000, true, "2 MB / 3 MB (60%)"},
+    };
+    const auto frame = make(QStringLiteral("0"), QString(), existing, 0, 1000000);
+    int step = 0;
+    for (const auto &r : reports) {
+        frame->setFileSize(r.size);
+        frame->SetFileStatus(QString::fromLatin1(r.code), QString::fromLatin1(r.text), r.progress);
+        if (r.ask) {
+            EXPECT_EQ(frame->sizeText(), QString::fromUtf8(r.line)) << "report " << step;
+        }
+        ++step;
+    }
+}
+
 TEST_F(FrameTest, RestartClearsCompleteThenRunningAgain)
 {
     const auto frame =
