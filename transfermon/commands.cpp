@@ -237,6 +237,12 @@ void TMasterCommands::FileTrans(const platform::JsonReader &message)
     }
     const QString statusText = ReadText(status);
     try {
+        // Mostly a report of a known transfer, which takes only its state: the rest of the
+        // members is read for a new one.
+        if (m_queue.reportKnown(id, statusText, ReadInt32(progress), ReadInt64(filesize),
+                                statusText == kWaiting)) {
+            return;
+        }
         TFileInQueue item(id, ReadText(filename), ReadText(destination), ReadInt32(progress),
                           ReadText(control), statusText, ReadText(operation), ReadInt64(filesize),
                           ReadFlag(onClipboard), ReadFlag(dragDrop));

@@ -102,14 +102,36 @@ bool TFileQueue::updateOrAppend(const TFileInQueue &item,
     return true;
 }
 
+namespace {
+
+void TakeReport(TFileInQueue &known, const QString &status, std::int32_t progress,
+                std::int64_t size, bool startedNow)
+{
+    known.setStartedNow(startedNow);
+    known.setSize(size);
+    known.setStatus(status);
+    known.setProgress(progress);
+}
+
+} // namespace
+
 bool TFileQueue::report(const TFileInQueue &item)
 {
     return updateOrAppend(item, [&item](TFileInQueue &known) {
-        known.setStartedNow(item.StartedNow());
-        known.setSize(item.Size());
-        known.setStatus(item.Status());
-        known.setProgress(item.Progress());
+        TakeReport(known, item.Status(), item.Progress(), item.Size(), item.StartedNow());
     });
+}
+
+bool TFileQueue::reportKnown(const QString &id, const QString &status, std::int32_t progress,
+                             std::int64_t size, bool startedNow)
+{
+    std::lock_guard guard(m_lock);
+    TFileInQueue *known = findLocked(id);
+    if (!known) {
+        return false;
+    }
+    TakeReport(*known, status, progress, size, startedNow);
+    return true;
 }
 
 bool TFileQueue::requeue(const TFileInQueue &item)

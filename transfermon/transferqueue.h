@@ -82,6 +82,10 @@ public:
     // A transfer report: an item of that id takes the new status, progress and size (the rest
     // keeps its first values); otherwise the item is appended. Returns true when appended.
     bool report(const TFileInQueue &item);
+    // The same report for an item already queued, without making a whole item: false, with
+    // nothing changed, when no item has that id.
+    bool reportKnown(const QString &id, const QString &status, std::int32_t progress,
+                     std::int64_t size, bool startedNow);
     // A clipboard file announced again: an existing item waits again at 0 %, otherwise the
     // item is appended. Returns true when appended.
     bool requeue(const TFileInQueue &item);

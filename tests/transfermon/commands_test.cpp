@@ -110,6 +110,34 @@ TEST_F(CommandsTest, NewRunningTransferRaisesOnlyAHiddenWindow)
     EXPECT_EQ(host.raised, 1);
 }
 
+TEST_F(CommandsTest, LaterReportTakesOnlyTheState)
+{
+    host.visible = false;
+    run(FileTrans(QStringLiteral("15"), QStringLiteral("WAITING")));
+    EXPECT_EQ(host.raised, 1);
+    run(QStringLiteral(R"({"command":"FILETRANS","idfile":"15","filename":"/other",)"
+                       R"("destination":"/elsewhere","progress":"42","control":"c2",)"
+                       R"("operation":"SEND","status":"TRANSFERING","filesize":"4096",)"
+                       R"("OnClipboard":"1","DragDropFile":"1"})"));
+    ASSERT_EQ(queue.size(), 1u);
+    const TFileInQueue item = *queue.find(QStringLiteral("15"));
+    EXPECT_EQ(item.Status(), QStringLiteral("TRANSFERING"));
+    EXPECT_EQ(item.Progress(), 42);
+    EXPECT_EQ(item.Size(), 4096);
+    EXPECT_FALSE(item.StartedNow());
+    EXPECT_EQ(item.Filename(), QStringLiteral("/data/f15.bin"));
+    EXPECT_EQ(item.destination(), QStringLiteral("/dest"));
+    EXPECT_EQ(item.Control(), QStringLiteral("c1"));
+    EXPECT_EQ(item.TransferOperation(), QStringLiteral("RECEIVE"));
+    EXPECT_FALSE(item.OnClipboard());
+    EXPECT_FALSE(item.DragDropFile());
+    // Known already: a hidden window is not raised again.
+    EXPECT_EQ(host.raised, 1);
+    run(FileTrans(QStringLiteral("15"), QStringLiteral("WAITING")));
+    EXPECT_TRUE(queue.find(QStringLiteral("15"))->StartedNow());
+    EXPECT_EQ(host.raised, 1);
+}
+
 TEST_F(CommandsTest, TransferWithoutIdChangesNothing)
 {
     run(QStringLiteral(R"({"command":"FILETRANS","filename":"/a","status":"WAITING"})"));
