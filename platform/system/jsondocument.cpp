@@ -294,8 +294,10 @@ private:
         node.table = kNone;
     }
     // Called for every value. The list of nodes grows in steps (nodes past the last one used
-    // are left over from earlier lines and never reached), so adding one is mostly a store.
-    std::uint32_t addNode(const Node &node)
+    // are left over from earlier lines and never reached), so adding one is mostly a few
+    // stores, made field by field into the node (a node built aside and copied whole would be
+    // read back before its parts were written).
+    std::uint32_t addNode(Span name, Span text, Kind kind)
     {
         if (m_used == m_room) [[unlikely]] {
             if (m_used >= std::size_t(kNone))
@@ -303,13 +305,20 @@ private:
             m_room = std::max<std::size_t>(16, m_room * 2);
             m_doc.nodes.resize(m_room);
         }
-        m_doc.nodes[m_used] = node;
+        Node &node = m_doc.nodes[m_used];
+        node.name = name;
+        node.text = text;
+        node.first = kNone;
+        node.next = kNone;
+        node.count = 0;
+        node.table = kNone;
+        node.kind = kind;
         return std::uint32_t(m_used++);
     }
     // A new last child; kNone when there can be no more nodes.
-    std::uint32_t appendChild(Children &children, const Node &node)
+    std::uint32_t appendChild(Children &children, Span name, Span text, Kind kind)
     {
-        const std::uint32_t child = addNode(node);
+        const std::uint32_t child = addNode(name, text, kind);
         if (child == kNone)
             return kNone;
         if (children.last == kNone)
@@ -380,7 +389,7 @@ bool Parser::run()
     if (m_doc.nodes.size() < guess)
         m_doc.nodes.resize(guess);
     m_room = m_doc.nodes.size();
-    if (!readObject(addNode(Node()), 1))
+    if (!readObject(addNode({}, {}, Kind::Literal), 1))
         return false;
     skipSpace();
     if (m_p != m_end)
@@ -486,14 +495,14 @@ bool Parser::readObject(std::uint32_t slot, std::size_t depth)
             if (child != kNone) {
                 setNode(child, Kind::String, text);
             } else {
-                child = appendChild(members, {name, text, kNone, kNone, 0, kNone, Kind::String});
+                child = appendChild(members, name, text, Kind::String);
                 if (child == kNone)
                     return fail("too many values");
                 indexMember(members, child, nameBytes);
             }
         } else {
             if (child == kNone) {
-                child = appendChild(members, {name, {}, kNone, kNone, 0, kNone, Kind::Literal});
+                child = appendChild(members, name, {}, Kind::Literal);
                 if (child == kNone)
                     return fail("too many values");
                 indexMember(members, child, nameBytes);
@@ -528,7 +537,7 @@ bool Parser::readArray(std::uint32_t slot, std::size_t depth)
         ++m_p;
     } else {
         for (;;) {
-            const std::uint32_t child = appendChild(elements, Node());
+            const std::uint32_t child = appendChild(elements, {}, {}, Kind::Literal);
             if (child == kNone)
                 return fail("too many values");
             if (!readValue(child, depth))
