@@ -227,10 +227,9 @@ void TMasterCommands::PrepareClipFile(const platform::JsonReader &message)
 
 void TMasterCommands::FileTrans(const platform::JsonReader &message)
 {
-    const auto [idfile, filename, destination, progress, control, operation, status, filesize,
-                onClipboard, dragDrop] =
-        message.root().members({"idfile", "filename", "destination", "progress", "control",
-                                "operation", "status", "filesize", "OnClipboard", "DragDropFile"});
+    const platform::JsonValue root = message.root();
+    const auto [idfile, progress, status, filesize] =
+        root.members({"idfile", "progress", "status", "filesize"});
     const QString id = ReadText(idfile);
     if (id.isEmpty()) {
         return;
@@ -238,11 +237,14 @@ void TMasterCommands::FileTrans(const platform::JsonReader &message)
     const QString statusText = ReadText(status);
     try {
         // Mostly a report of a known transfer, which takes only its state: the rest of the
-        // members is read for a new one.
+        // members is looked for when the transfer is new.
         if (m_queue.reportKnown(id, statusText, ReadInt32(progress), ReadInt64(filesize),
                                 statusText == kWaiting)) {
             return;
         }
+        const auto [filename, destination, control, operation, onClipboard, dragDrop] =
+            root.members(
+                {"filename", "destination", "control", "operation", "OnClipboard", "DragDropFile"});
         TFileInQueue item(id, ReadText(filename), ReadText(destination), ReadInt32(progress),
                           ReadText(control), statusText, ReadText(operation), ReadInt64(filesize),
                           ReadFlag(onClipboard), ReadFlag(dragDrop));
