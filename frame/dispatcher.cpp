@@ -131,6 +131,13 @@ MainThreadDispatcher &mainThreadDispatcher()
     return dispatcher;
 }
 
+namespace {
+// Made on the start thread before any worker can ask for it: made first by a worker, its state
+// would reach the main thread only through Qt's event queue, whose locks ThreadSanitizer cannot
+// see.
+[[maybe_unused]] const MainThreadDispatcher &g_dispatcherAtStart = mainThreadDispatcher();
+} // namespace
+
 } // namespace frame
 
 bool GF_IsMainThread()
