@@ -1,9 +1,8 @@
 #include "foundation/ini.h"
 
 #include "foundation/initext.h"
+#include "foundation/writelog.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
@@ -27,6 +26,20 @@ std::optional<QString> storedValue(const TIniText &ini, const QString &section,
 {
     if (const auto value = ini.value(section, ident))
         return withoutEnclosingQuotes(*value);
+    return std::nullopt;
+}
+
+// The file's bytes (empty when it is missing), or nothing when it is there but must not or
+// cannot be read, which is logged without anything of its contents.
+std::optional<QByteArray> readIniBytes(const QString &fileName, platform::FileTrust trust,
+                                       const char *routine)
+{
+    platform::SettingsFileRead read = platform::readSettingsFile(fileName, trust);
+    if (read.status != platform::SettingsFileRead::Status::Refused)
+        return std::move(read.bytes);
+    GF_WriteLog(QStringLiteral("[UNA_IniFunctions.%1] %2 not read: %3")
+                    .arg(QLatin1String(routine), fileName, read.reason),
+                true);
     return std::nullopt;
 }
 
@@ -79,17 +92,12 @@ QString IniDecodeValue(const QString &s)
 }
 
 QString IniReadString(const QString &fileName, const QString &section, const QString &ident,
-                      const QString &defaultValue, bool decode)
+                      const QString &defaultValue, bool decode, platform::FileTrust trust)
 {
-    if (!QFileInfo::exists(fileName))
-        return decode ? IniDecodeValue(defaultValue) : defaultValue;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readIniBytes(fileName, trust, "IniReadString");
+    if (!bytes)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return IniReadStringFrom(TIniText::fromBytes(bytes), section, ident, defaultValue, decode);
+    return IniReadStringFrom(TIniText::fromBytes(*bytes), section, ident, defaultValue, decode);
 }
 
 QString IniReadStringFrom(const TIniText &ini, const QString &section, const QString &ident,
@@ -109,17 +117,12 @@ bool IniWriteString(const QString &fileName, const QString &section, const QStri
         breaksLine(stored))
         return false;
 
-    TIniText ini;
-    if (QFileInfo::exists(fileName)) {
-        // The other lines must survive, so a file that cannot be read is not replaced.
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        ini = TIniText::fromBytes(bytes);
-    }
+    // The other lines must survive, so a file that cannot be read is not replaced.
+    const std::optional<QByteArray> old =
+        readIniBytes(fileName, platform::FileTrust::Any, "IniWriteString");
+    if (!old)
+        return false;
+    TIniText ini = TIniText::fromBytes(*old);
     ini.setValue(section, ident, quotedWhereNeeded(stored));
     const QByteArray bytes = ini.toBytes();
     const TIniText reread = TIniText::fromBytes(bytes);

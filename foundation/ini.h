@@ -2,7 +2,10 @@
 // Ini values and one-shot ini file access. The escapes keep "[", "]", "=" and enclosing double
 // quotes from breaking the ini syntax; the file routines read or write one value of a file on
 // disk in the usual profile format (see initext.h). Plain functions, any thread; nothing is
-// cached between calls and nothing is logged.
+// cached between calls. The files are read through platform/system/settingsfile.h; one that is
+// there but refused or unreadable is logged (never its contents) and reads as an empty string.
+
+#include "platform/system/settingsfile.h"
 
 #include <QString>
 
@@ -15,9 +18,11 @@ QString IniDecodeValue(const QString &s);
 
 // The value of section/ident in fileName (one pair of enclosing quotes removed), or defaultValue
 // when the file, section or key is missing; passed through IniDecodeValue when decode is set
-// (the default too). A file that exists but cannot be read gives an empty string.
+// (the default too). A file that exists but cannot be read, or is refused under trust, gives an
+// empty string.
 QString IniReadString(const QString &fileName, const QString &section, const QString &ident,
-                      const QString &defaultValue, bool decode);
+                      const QString &defaultValue, bool decode,
+                      platform::FileTrust trust = platform::FileTrust::Any);
 
 class TIniText;
 
@@ -30,7 +35,7 @@ QString IniReadStringFrom(const TIniText &ini, const QString &section, const QSt
 // with blanks or quotes at its ends is written inside double quotes so that it reads back as it
 // was; an entry that still would not read back (empty or blank-padded names, line breaks, a key
 // line that reads as a section header, a character the file's legacy code page lacks) is
-// refused. The file is replaced whole through a temporary file, so a failure leaves it as it
-// was. True when written.
+// refused, and so is a file there that cannot be read. The file is replaced whole through a
+// temporary file, so a failure leaves it as it was. True when written.
 bool IniWriteString(const QString &fileName, const QString &section, const QString &ident,
                     const QString &value, bool encode);

@@ -4,6 +4,7 @@
 #include "foundation/ini.h"
 #include "foundation/initext.h"
 #include "foundation/writelog.h"
+#include "platform/system/settingsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,17 +151,20 @@ void GF_LoadLanguageIniFromFile(const QString &language, const QString &folder)
         return;
     }
     const QString path = languageFilePath(folder, QStringLiteral("Lang") + language);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::SettingsFileRead file =
+        platform::readSettingsFile(path, platform::FileTrust::Any);
+    if (file.status != platform::SettingsFileRead::Status::Read) {
         storeTable(std::make_shared<const TLangTable>());
+        const QString reason = file.status == platform::SettingsFileRead::Status::Missing
+                                   ? QStringLiteral("No such file or directory")
+                                   : file.reason;
         GF_WriteLog(kLoadTag + QStringLiteral(" - Error loading language file: Cannot open file "
                                               "\"%1\". %2")
-                                   .arg(path, file.errorString()),
+                                   .arg(path, reason),
                     true);
         return;
     }
-    // A read error after the file opened is not reported: whatever was read is used.
-    storeTable(std::make_shared<const TLangTable>(TIniText::fromBytes(file.readAll())));
+    storeTable(std::make_shared<const TLangTable>(TIniText::fromBytes(file.bytes)));
 }
 
 void GF_LoadCurrentLanguage()

@@ -32,7 +32,10 @@ QString GF_PassPhraseFile()
 std::optional<QString> GF_ReadPassPhrase(const QString &key)
 {
     const QString file = GF_PassPhraseFile();
-    const QString phrase = IniReadString(file, QStringLiteral("passphrases"), key, QString(), true);
+    // The phrases decide what the inbox trusts: a file another user could have written is not
+    // read (IniReadString logs why).
+    const QString phrase = IniReadString(file, QStringLiteral("passphrases"), key, QString(), true,
+                                         platform::FileTrust::Owned);
     if (!phrase.isEmpty())
         return phrase;
     if (firstMissOf(key))

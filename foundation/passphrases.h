@@ -4,7 +4,8 @@
 // <common app-data>CorvaneRemote/passphrases.ini, section [passphrases], one key per phrase,
 // each value escaped as an ini value (IniEncodeValue). The file is read on every call (the
 // callers read a phrase once per batch of values). A phrase is never logged: a missing file or
-// key gives one error line per key and process that names the key only. Any thread.
+// key gives one error line per key and process that names the key only. Like the pid files,
+// the file is read only when the user or root owns it and no one else may write it. Any thread.
 
 #include <QString>
 

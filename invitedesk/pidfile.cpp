@@ -4,7 +4,7 @@
 #include "foundation/ini.h"
 #include "foundation/initext.h"
 #include "foundation/writelog.h"
-#include "platform/system/ownedfile.h"
+#include "platform/system/settingsfile.h"
 
 namespace invitedesk {
 
@@ -15,9 +15,10 @@ QString GF_InboxPidFile()
 
 bool WriteInboxPid(const QString &file, std::int32_t pid)
 {
-    const platform::OwnedFileRead old = platform::readOwnedFile(file);
+    const platform::SettingsFileRead old =
+        platform::readSettingsFile(file, platform::FileTrust::Owned);
     // What cannot be trusted is replaced, not kept.
-    TIniText ini = old.status == platform::OwnedFileRead::Status::Read
+    TIniText ini = old.status == platform::SettingsFileRead::Status::Read
                        ? TIniText::fromBytes(old.bytes)
                        : TIniText();
     ini.setValue(QStringLiteral("inbox"), QStringLiteral("pid"),
@@ -27,16 +28,17 @@ bool WriteInboxPid(const QString &file, std::int32_t pid)
 
 std::optional<std::int32_t> ReadRemotePid(const QString &file)
 {
-    const platform::OwnedFileRead read = platform::readOwnedFile(file);
+    const platform::SettingsFileRead read =
+        platform::readSettingsFile(file, platform::FileTrust::Owned);
     switch (read.status) {
-    case platform::OwnedFileRead::Status::Missing:
+    case platform::SettingsFileRead::Status::Missing:
         return std::nullopt;
-    case platform::OwnedFileRead::Status::Refused:
+    case platform::SettingsFileRead::Status::Refused:
         GF_WriteLog(QStringLiteral("[TFmain.FormCreate] ") + file +
                         QStringLiteral(" ignored, the master's process id stays: ") + read.reason,
                     true);
         return std::nullopt;
-    case platform::OwnedFileRead::Status::Read:
+    case platform::SettingsFileRead::Status::Read:
         break;
     }
     const QString value =

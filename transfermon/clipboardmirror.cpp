@@ -69,9 +69,9 @@ void TClipboardMirror::WMClipboardUpdate()
 
 void TClipboardMirror::ReadDevMasterPid()
 {
-    const QString value =
-        IniReadString(GV_AppDataFolder + QStringLiteral("ini_pid.ini"), QStringLiteral("pids"),
-                      QString::number(GV_SessionID), QStringLiteral("0"), true);
+    const QString value = IniReadString(GV_AppDataFolder + QStringLiteral("ini_pid.ini"),
+                                        QStringLiteral("pids"), QString::number(GV_SessionID),
+                                        QStringLiteral("0"), true, platform::FileTrust::Owned);
     bool ok = false;
     const std::int32_t pid = value.toInt(&ok);
     GV_FatherPID = ok ? pid : 0;

@@ -1,10 +1,13 @@
 #include "foundation/ini.h"
+#include "support/testlog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,10 +116,24 @@ TEST_F(IniFileTest, MissingFileGivesTheDefaultDecodedWhenAsked)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(IniFileTest, UnreadableFileGivesAnEmptyString)
+// What is planted in place of an ini file is neither read nor replaced, nothing waits on it,
+// and each refusal is one error line.
+TEST_F(IniFileTest, WhatIsNotARegularFileIsRefusedWithALine)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("adir.ini"));
-    EXPECT_EQ(IniReadString(path("adir.ini"), "s", "k", "default", true), "");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path("zero.ini")).constData()), 0);
+    for (const char *name : {"adir.ini", "fifo.ini", "zero.ini"}) {
+        TestLog log;
+        EXPECT_EQ(IniReadString(path(name), "s", "k", "default", true), "") << name;
+        EXPECT_FALSE(IniWriteString(path(name), "s", "k", "v", true)) << name;
+        const QStringList lines = log.texts();
+        ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith("[UNA_IniFunctions.IniReadString] " + path(name)))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith("[UNA_IniFunctions.IniWriteString] " + path(name)))
+            << lines[1].toStdString();
+    }
 }
 
 TEST_F(IniFileTest, WriteCreatesTheFileAndReadsBack)

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +196,25 @@ TEST_F(LangTableTest, MissingFileGivesAnEmptyTableAndAnErrorLine)
     EXPECT_TRUE(log.contains("[UN_GlobalFunction.GF_LoadLanguageIniFromFile] - "))
         << log.toStdString();
     EXPECT_TRUE(log.contains("LangKlingon")) << log.toStdString();
+}
+
+// Every program loads its language at start: what is planted as the file must not hang it or
+// fill its memory.
+TEST_F(LangTableTest, WhatIsNotARegularFileGivesAnEmptyTableAndAnErrorLine)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_folder + "LangFifo").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(m_folder + "LangZero").constData()), 0);
+    startLog();
+    for (const char *language : {"Fifo", "Zero"}) {
+        writeLang("Italiano", kEnglish);
+        GF_LoadLanguageIniFromFile("Italiano", m_folder);
+        ASSERT_EQ(LF_TradStr("Waiting"), "In attesa");
+        GF_LoadLanguageIniFromFile(language, m_folder);
+        EXPECT_EQ(LF_TradStr("Waiting"), "Waiting") << language;
+    }
+    const QString log = logText();
+    for (const char *file : {"LangFifo\". not a regular file", "LangZero\". not a regular file"})
+        EXPECT_TRUE(log.contains(file)) << log.toStdString();
 }
 
 TEST_F(LangTableTest, LanguageNamesThatLeaveTheFolderAreRefused)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +67,32 @@ TEST_F(PassPhrases, AMissingPhraseLogsItsKeyOnceAndNeverAValue)
         EXPECT_TRUE(lines[i].contains(QLatin1String(keys[i]))) << lines[i].toStdString();
         EXPECT_FALSE(lines[i].contains(QStringLiteral("Secret"))) << lines[i].toStdString();
     }
+}
+
+// Whoever can write the file decides which codes the inbox trusts, so a file another user could
+// have written, or something other than a file, is not read; the line names the file, never a
+// phrase.
+TEST_F(PassPhrases, AFileOthersMayWriteIsNotRead)
+{
+    writeFile("[passphrases]\ninvitation=Secret-Value-2\n");
+    ASSERT_EQ(GF_ReadPassPhrase(QStringLiteral("invitation")), QStringLiteral("Secret-Value-2"));
+
+    const QByteArray name = QFile::encodeName(GF_PassPhraseFile());
+    for (const mode_t mode : {mode_t(0664), mode_t(0646)}) {
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        TestLog log;
+        EXPECT_EQ(GF_ReadPassPhrase(QStringLiteral("invitation")), std::nullopt);
+        const QStringList lines = log.texts();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("passphrases.ini not read: writable by group "
+                                                     "or others")))
+            << lines[0].toStdString();
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Secret"))) << mode;
+    }
+
+    ASSERT_EQ(::unlink(name.constData()), 0);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    EXPECT_EQ(GF_ReadPassPhrase(QStringLiteral("invitation")), std::nullopt);
 }
 
 } // namespace

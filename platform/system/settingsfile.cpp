@@ -1,4 +1,4 @@
-#include "platform/system/ownedfile.h"
+#include "platform/system/settingsfile.h"
 
 #include <QFile>
 
@@ -45,20 +45,22 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-OwnedFileRead readOwnedFile(const QString &path)
+SettingsFileRead readSettingsFile(const QString &path, FileTrust trust)
 {
-    OwnedFileRead result;
+    SettingsFileRead result;
     const QByteArray name = QFile::encodeName(path);
+    const bool owned = trust == FileTrust::Owned;
     // O_NONBLOCK: a FIFO planted there must not hang the open.
-    const Descriptor file{::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    const Descriptor file{
+        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owned ? O_NOFOLLOW : 0))};
     if (file.fd < 0) {
         if (errno == ENOENT)
             return result;
-        result.status = OwnedFileRead::Status::Refused;
+        result.status = SettingsFileRead::Status::Refused;
         result.reason = errno == ELOOP ? QStringLiteral("a symbolic link") : errorText(errno);
         return result;
     }
-    result.status = OwnedFileRead::Status::Refused;
+    result.status = SettingsFileRead::Status::Refused;
     struct stat facts
     {};
     if (::fstat(file.fd, &facts) != 0) {
@@ -69,16 +71,16 @@ OwnedFileRead readOwnedFile(const QString &path)
         result.reason = QStringLiteral("not a regular file");
         return result;
     }
-    if (facts.st_uid != ::geteuid() && facts.st_uid != 0) {
+    if (owned && facts.st_uid != ::geteuid() && facts.st_uid != 0) {
         result.reason = QStringLiteral("owned by user %1").arg(facts.st_uid);
         return result;
     }
-    if ((facts.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (owned && (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         result.reason = QStringLiteral("writable by group or others");
         return result;
     }
-    if (facts.st_size > kOwnedFileMaxBytes) {
-        result.reason = QStringLiteral("larger than %1 bytes").arg(kOwnedFileMaxBytes);
+    if (facts.st_size > kSettingsFileMaxBytes) {
+        result.reason = QStringLiteral("larger than %1 bytes").arg(kSettingsFileMaxBytes);
         return result;
     }
     QByteArray bytes;
@@ -94,12 +96,12 @@ OwnedFileRead readOwnedFile(const QString &path)
         if (n == 0)
             break;
         bytes.append(buffer, n);
-        if (bytes.size() > kOwnedFileMaxBytes) {
-            result.reason = QStringLiteral("larger than %1 bytes").arg(kOwnedFileMaxBytes);
+        if (bytes.size() > kSettingsFileMaxBytes) {
+            result.reason = QStringLiteral("larger than %1 bytes").arg(kSettingsFileMaxBytes);
             return result;
         }
     }
-    result.status = OwnedFileRead::Status::Read;
+    result.status = SettingsFileRead::Status::Read;
     result.bytes = bytes;
     return result;
 }
