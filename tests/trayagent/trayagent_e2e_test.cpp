@@ -360,6 +360,19 @@ TEST_F(TrayagentE2E, ReqcpipeEndsTheAgent)
     EXPECT_EQ(master.exitCode(), 0);
 }
 
+TEST_F(TrayagentE2E, NothingReadWithReqcpipeIsHandledAfterIt)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    ASSERT_TRUE(master.sendLines({R"({"command":"REQCPIPE"})", R"({"command":"COMMANDLINE"})",
+                                  R"({"command":"OPENURL","url":"https://example.com/"})"}));
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_TRUE(master.pendingLines().isEmpty()) << master.pendingLines().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(homePath("opened")));
+}
+
 TEST_F(TrayagentE2E, WithoutAMasterPidItRunsWithItsIconAndNoPipe)
 {
     ASSERT_TRUE(master.startWithArguments(TrayagentBin(), {"-name=" + kName, "-debug=1"}));
