@@ -191,6 +191,8 @@ TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
     EXPECT_EQ(first.title, "Session");
     EXPECT_EQ(first.body, "a\nb\n\nc");
     EXPECT_EQ(first.replacesId, 0u);
+    // Nothing in the agent acts on a click: nothing to click is offered.
+    EXPECT_TRUE(first.actions.isEmpty()) << first.actions.join(',').toStdString();
     ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Ended","iconindex":"3"})"));
     ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Again","text":"x"})"));
     ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 2; }));
@@ -200,6 +202,48 @@ TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
     EXPECT_EQ(second.replacesId, first.id);
     // The empty balloon in between took the shown one away.
     EXPECT_TRUE(notifications->closed().contains(first.id));
+}
+
+TEST_F(TrayagentE2E, ABurstOfBalloonsEndsWithTheLastOneInPlaceOfTheFirst)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"B0","text":"t"})"));
+    ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 1; }));
+    QStringList lines;
+    for (int i = 1; i <= 50; ++i)
+        lines << QStringLiteral(R"({"command":"REQTISHOW","title":"B%1","text":"t"})").arg(i);
+    ASSERT_TRUE(master.sendLines(lines));
+    barrier();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return notifications->notifications().constLast().title == QLatin1String("B50"); }));
+    const auto &shown = notifications->notifications();
+    // Those that came while one was on its way gave way to the newest.
+    EXPECT_LT(shown.size(), 50);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].replacesId, shown[0].id) << shown[i].title.toStdString();
+}
+
+TEST_F(TrayagentE2E, AHungNotificationServerHoldsNothingUp)
+{
+    notifications->setHung(true);
+    startAgent();
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral(R"({"command":"REQTISHOW","title":"B%1","text":"t"})").arg(i);
+    lines << R"({"command":"COMMANDLINE"})";
+    ASSERT_TRUE(master.sendLines(lines));
+    // Generous bounds: a server that holds the agent takes about 3 s a balloon.
+    const auto reply = master.readMessage(10000);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("$.command"), "COMMANDLINE");
+    ASSERT_TRUE(PumpUntil([&] { return notifications->calls() > 0; }));
+    EXPECT_TRUE(master.waitForLog("no answer from the notification server within"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"last","text":"t"})"));
+    barrier();
+    master.process().terminate();
+    ASSERT_TRUE(master.waitForExit(10000)) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
 }
 
 TEST_F(TrayagentE2E, BalloonTextIsPlainTextAlsoForAMarkupServer)
