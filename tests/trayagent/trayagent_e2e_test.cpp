@@ -289,8 +289,13 @@ TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
 {
     startAgent();
     const QString url = QStringLiteral("https://example.com/a?b=1&c=%20d");
-    for (const char *refused : {"file:///etc/passwd", "/etc/passwd", "-x", "javascript:alert(1)",
-                                "https:///nohost"}) {
+    // Beyond what the kernel takes as one argument of the opener's command line.
+    const QString tooLong = QStringLiteral("https://example.com/") + QString(200 * 1024, u'a');
+    for (const QString &refused : {QStringLiteral("file:///etc/passwd"),
+                                   QStringLiteral("/etc/passwd"), QStringLiteral("-x"),
+                                   QStringLiteral("javascript:alert(1)"),
+                                   QStringLiteral("https:///nohost"),
+                                   QStringLiteral("https://example.com/a b"), tooLong}) {
         platform::JsonWriter json;
         json.beginObject();
         json.add("command", "OPENURL");
@@ -306,10 +311,27 @@ TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "1\n" + url + "\n");
     waitForLogToCatchUp();
     const QString log = master.logText();
-    EXPECT_EQ(log.count("OPENURL refused"), 5) << log.toStdString();
+    EXPECT_EQ(log.count("OPENURL refused"), 6) << log.toStdString();
     EXPECT_TRUE(log.contains(R"(scheme "javascript")"));
+    EXPECT_TRUE(log.contains("OPENURL refused: not a valid address: Invalid path (character ' ' "
+                             "not permitted)"));
+    EXPECT_FALSE(log.contains(R"(scheme "https")"));
+    EXPECT_TRUE(log.contains(QStringLiteral("OPENURL not opened: address too long (%1 bytes, at most")
+                                 .arg(tooLong.size())));
     EXPECT_FALSE(log.contains("etc/passwd"));
     EXPECT_FALSE(log.contains("alert"));
+}
+
+TEST_F(TrayagentE2E, AnOpenerThatCannotBeStartedIsLogged)
+{
+    // No opener and no browser to be found.
+    master.setEnvironment("PATH", homePath("runtime"));
+    master.unsetEnvironment("BROWSER");
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"OPENURL","url":"https://example.com/"})"));
+    EXPECT_TRUE(master.waitForLog(
+        "[Fmain.cmdPipeClientDataIn] OPENURL not opened: the desktop's opener could not be started"));
+    EXPECT_EQ(master.process().state(), QProcess::Running);
 }
 
 TEST_F(TrayagentE2E, DropTargetIsTheDesktopFolderOnlyOverTheDesktop)
