@@ -200,6 +200,11 @@ bool MasterLink::send(const SenderLines &lines, const Builder &build)
 
 void MasterLink::dataIn(const QByteArray &text, bool eol)
 {
+    // A command that ends the program ends the reading too, also of the lines that came with it.
+    if (AppClosing.load()) {
+        m_inBoundText.clear();
+        return;
+    }
     if (!eol) {
         m_inBoundText += text;
         return;

@@ -3,7 +3,8 @@
 // connection attempt at a time (no reconnection loop), the server check and the WHOIAM
 // announcement on every connection, the sending rule of every sender, and the reassembly of
 // received text into lines, each parsed from its bytes as one JSON object and handed on by its
-// "command".
+// "command", until the program begins to end (AppClosing): a command that ends it is the last
+// one handled.
 //
 // Written once for every program; a MasterLinkConfig gives the program's clienttype, connected
 // test and log texts. The link lives on the main thread, where the pipe raises its events and
@@ -104,6 +105,7 @@ public:
 
 public Q_SLOTS:
     // The pipe's data event: a piece of text as its UTF-8 bytes, and whether it ends a line.
+    // Once the program is ending (AppClosing), nothing more is handled.
     void dataIn(const QByteArray &text, bool eol);
 
 Q_SIGNALS:

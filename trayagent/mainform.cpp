@@ -140,6 +140,8 @@ void TFmain::DetectMData(const QStringList &paths)
 
 void TFmain::closeEvent(QCloseEvent *event)
 {
+    // The agent is ending: the master link handles no further command.
+    AppClosing = true;
     if (m_trayIcon != nullptr && m_trayIcon->IconVisible())
         m_trayIcon->setIconVisible(false);
     QWidget::closeEvent(event);

@@ -41,6 +41,24 @@ bool Has(const platform::JsonReader &json, QUtf8StringView name)
     return json.root().member(name).exists();
 }
 
+// Qt's reason for refusing an address, without the address: it may carry a token. The reason
+// names at most the one character at fault, as U+XXXX when it is not printable.
+QString InvalidAddressReason(const QUrl &url)
+{
+    const QString text = url.errorString();
+    const qsizetype end = text.indexOf(QLatin1String("; source was"));
+    if (end <= 0)
+        return QStringLiteral("unknown fault");
+    QString reason;
+    for (const QChar c : QStringView(text).left(end)) {
+        if (c.isPrint())
+            reason += c;
+        else
+            reason += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return reason;
+}
+
 int IntOr(const QString &text, int fallback)
 {
     bool ok = false;
@@ -53,14 +71,14 @@ void OpenUrl(TFmain &, const platform::JsonReader &json)
     if (!Has(json, "url"))
         return;
     const QUrl url(Member(json, "url"), QUrl::StrictMode);
-    if (!IsOpenableWebAddress(url)) {
-        // The address itself may carry a token: only its scheme is named.
-        GF_WriteLog(kFmainTag + QStringLiteral(" OPENURL refused: not a web address (scheme \"") +
-                        url.scheme().left(32) + QStringLiteral("\")"),
-                    true);
+    const QString refusal = WebAddressRefusal(url);
+    if (!refusal.isEmpty()) {
+        GF_WriteLog(kFmainTag + QStringLiteral(" OPENURL refused: ") + refusal, true);
         return;
     }
-    platform::ShellOpenUrl(url);
+    QString error;
+    if (!platform::ShellOpenUrl(url, &error))
+        GF_WriteLog(kFmainTag + QStringLiteral(" OPENURL not opened: ") + error, true);
 }
 
 void CommandLine(TFmain &form, const platform::JsonReader &)
@@ -276,11 +294,21 @@ MenuUpdate ReadMenuUpdate(const platform::JsonReader &json)
     return update;
 }
 
-bool IsOpenableWebAddress(const QUrl &url)
+QString WebAddressRefusal(const QUrl &url)
 {
+    if (url.isEmpty())
+        return QStringLiteral("empty address");
+    if (!url.isValid())
+        return QStringLiteral("not a valid address: ") + InvalidAddressReason(url);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    if (scheme.isEmpty())
+        return QStringLiteral("not an absolute address (no scheme)");
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("not a web address (scheme \"") + url.scheme().left(32) +
+               QStringLiteral("\")");
+    if (url.host().isEmpty())
+        return QStringLiteral("no host in the address");
+    return {};
 }
 
 bool HandleTrayCommand(TFmain &form, const QString &command, const platform::JsonReader &json)

@@ -30,7 +30,8 @@ struct MenuUpdate
     QList<int> statuses;
 };
 MenuUpdate ReadMenuUpdate(const platform::JsonReader &json);
-// OPENURL's rule: an http or https address with a host.
-bool IsOpenableWebAddress(const QUrl &url);
+// OPENURL's rule: an http or https address with a host. Empty when the address may be opened,
+// else why not (never the address itself, which may carry a token).
+QString WebAddressRefusal(const QUrl &url);
 
 } // namespace trayagent

@@ -49,16 +49,16 @@ platform::NotificationIcon NotificationIconFor(TCVBalloonHintIcon icon)
     return platform::NotificationIcon::None;
 }
 
-QSystemTrayIcon::MessageIcon MessageIconFor(TCVBalloonHintIcon icon)
+QSystemTrayIcon::MessageIcon MessageIconFor(platform::NotificationIcon icon)
 {
     switch (icon) {
-    case TCVBalloonHintIcon::bsbitInfo:
+    case platform::NotificationIcon::Info:
         return QSystemTrayIcon::Information;
-    case TCVBalloonHintIcon::bsbitWarning:
+    case platform::NotificationIcon::Warning:
         return QSystemTrayIcon::Warning;
-    case TCVBalloonHintIcon::bsbitError:
+    case platform::NotificationIcon::Error:
         return QSystemTrayIcon::Critical;
-    case TCVBalloonHintIcon::bsbitNone:
+    case platform::NotificationIcon::None:
         break;
     }
     return QSystemTrayIcon::NoIcon;
@@ -77,9 +77,20 @@ TcvTrayIcon::TcvTrayIcon(QObject *owner, std::unique_ptr<platform::DesktopNotifi
     m_icon = QApplication::windowIcon();
     connect(&m_tray, &QSystemTrayIcon::activated, this, &TcvTrayIcon::onActivated);
     connect(&m_tray, &QSystemTrayIcon::messageClicked, this, [this] { m_clicks.balloonClicked(); });
-    if (m_notifier)
+    if (m_notifier) {
         connect(m_notifier.get(), &platform::DesktopNotifier::clicked, this,
                 [this] { m_clicks.balloonClicked(); });
+        // Where no notification server takes a balloon, the tray shows it.
+        connect(m_notifier.get(), &platform::DesktopNotifier::notShown, this,
+                [this](const QString &title, const QString &text, platform::NotificationIcon icon) {
+                    if (m_added)
+                        m_tray.showMessage(title, text, MessageIconFor(icon));
+                });
+        connect(m_notifier.get(), &platform::DesktopNotifier::callFailed, this,
+                [](const QString &reason) {
+                    GF_WriteLog(QStringLiteral("[TcvTrayIcon.ShowBalloonHint] ") + reason, true);
+                });
+    }
     connect(&m_animateTimer, &QTimer::timeout, this, &TcvTrayIcon::animateTick);
 }
 
@@ -238,12 +249,15 @@ bool TcvTrayIcon::ApplyIconData(Message message)
     }
     // The balloon travels with the record: shown with it, or taken away while it is empty.
     if (m_infoFlag && m_added) {
+        const platform::NotificationIcon icon = NotificationIconFor(m_infoIcon);
         if (m_info.isEmpty()) {
             if (m_notifier)
                 m_notifier->hide();
-        } else if (!m_notifier ||
-                   !m_notifier->show(m_infoTitle, m_info, NotificationIconFor(m_infoIcon))) {
-            m_tray.showMessage(m_infoTitle, m_info, MessageIconFor(m_infoIcon));
+        } else if (m_notifier) {
+            // Clickable only where a click has an effect.
+            m_notifier->show(m_infoTitle, m_info, icon, Enabled() && bool(OnBalloonHintClick));
+        } else {
+            m_tray.showMessage(m_infoTitle, m_info, MessageIconFor(icon));
         }
     }
     return true;

@@ -3,7 +3,8 @@
 // desktop runs a watcher, XEmbed otherwise; Qt registers it again when the tray host restarts)
 // with its hint, its image list and image index, an optional animation through the list, its
 // popup menu, clicks told apart by TClickTracker, and balloons shown as desktop notifications
-// (the tray's own message where no notification service answers).
+// (the tray's own message where no notification service is there), offered as clickable only
+// while OnBalloonHintClick is set. A notification call that fails is logged with one line.
 //
 // Main thread only: callers on other threads hand their call to the main thread first. The icon
 // does not own its image list or its menu; it forgets the menu when the menu is destroyed.

@@ -70,7 +70,11 @@ protected:
                                              message.value(QStringLiteral("$.idfile"));
                          });
     }
-    void TearDown() override { GV_IsMasterPipeConnected = false; }
+    void TearDown() override
+    {
+        GV_IsMasterPipeConnected = false;
+        AppClosing = false;
+    }
 
     frame::MasterLinkConfig configFor(const std::int32_t &pid)
     {
@@ -350,5 +354,34 @@ INSTANTIATE_TEST_SUITE_P(
                                                      "\r\n"},
                                {QStringLiteral("QUIT|")}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A command that ends the program is the last one handled, also of the lines read with it.
+TEST_F(MasterLinkTest, NothingIsHandledOnceTheProgramIsEnding)
+{
+    QObject::connect(&link, &frame::MasterLink::commandReceived, [](const QString &command) {
+        if (command == QLatin1String("QUIT"))
+            AppClosing = true;
+    });
+    ASSERT_TRUE(master.listen(masterPid));
+    ASSERT_TRUE(link.ConnectToMasterPipe());
+    QLocalSocket *socket = master.accept();
+    ASSERT_NE(socket, nullptr);
+    socket->write(R"({"command":"QUIT"})"
+                  "\r\n"
+                  R"({"command":"SHOWAPP"})"
+                  "\r\n");
+    socket->flush();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return received.contains(QStringLiteral("QUIT|")); }, kDeadlineMs));
+    // Both lines came in one read: once QUIT is handled, SHOWAPP has been passed over. A line
+    // after the flag is cleared marks that nothing else is on its way.
+    AppClosing = false;
+    socket->write(R"({"command":"END"})"
+                  "\r\n");
+    socket->flush();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return received.contains(QStringLiteral("END|")); }, kDeadlineMs));
+    EXPECT_EQ(received, (QStringList{QStringLiteral("QUIT|"), QStringLiteral("END|")}));
+}
 
 } // namespace

@@ -26,8 +26,18 @@ void FakeNotificationServer::click(uint id)
     Q_EMIT ActionInvoked(id, QStringLiteral("default"));
 }
 
+bool FakeNotificationServer::takeCall()
+{
+    ++m_calls;
+    if (m_hung)
+        setDelayedReply(true); // and no reply ever follows
+    return m_hung;
+}
+
 QStringList FakeNotificationServer::GetCapabilities()
 {
+    if (takeCall())
+        return {};
     QStringList caps{QStringLiteral("body"), QStringLiteral("actions")};
     if (m_markup)
         caps.append(QStringLiteral("body-markup"));
@@ -36,15 +46,19 @@ QStringList FakeNotificationServer::GetCapabilities()
 
 uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &icon,
                                     const QString &summary, const QString &body,
-                                    const QStringList &, const QVariantMap &, int)
+                                    const QStringList &actions, const QVariantMap &, int)
 {
+    if (takeCall())
+        return 0;
     const uint id = replacesId != 0 ? replacesId : m_nextId++;
-    m_notifications.append({id, replacesId, appName, icon, summary, body});
+    m_notifications.append({id, replacesId, appName, icon, summary, body, actions});
     return id;
 }
 
 void FakeNotificationServer::CloseNotification(uint id)
 {
+    if (takeCall())
+        return;
     m_closed.append(id);
 }
 

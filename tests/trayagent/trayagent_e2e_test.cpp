@@ -191,6 +191,8 @@ TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
     EXPECT_EQ(first.title, "Session");
     EXPECT_EQ(first.body, "a\nb\n\nc");
     EXPECT_EQ(first.replacesId, 0u);
+    // Nothing in the agent acts on a click: nothing to click is offered.
+    EXPECT_TRUE(first.actions.isEmpty()) << first.actions.join(',').toStdString();
     ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Ended","iconindex":"3"})"));
     ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"Again","text":"x"})"));
     ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 2; }));
@@ -200,6 +202,48 @@ TEST_F(TrayagentE2E, BalloonsReplaceTheLastOneAndStarsBreakLines)
     EXPECT_EQ(second.replacesId, first.id);
     // The empty balloon in between took the shown one away.
     EXPECT_TRUE(notifications->closed().contains(first.id));
+}
+
+TEST_F(TrayagentE2E, ABurstOfBalloonsEndsWithTheLastOneInPlaceOfTheFirst)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"B0","text":"t"})"));
+    ASSERT_TRUE(PumpUntil([&] { return notifications->notifications().size() == 1; }));
+    QStringList lines;
+    for (int i = 1; i <= 50; ++i)
+        lines << QStringLiteral(R"({"command":"REQTISHOW","title":"B%1","text":"t"})").arg(i);
+    ASSERT_TRUE(master.sendLines(lines));
+    barrier();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return notifications->notifications().constLast().title == QLatin1String("B50"); }));
+    const auto &shown = notifications->notifications();
+    // Those that came while one was on its way gave way to the newest.
+    EXPECT_LT(shown.size(), 50);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].replacesId, shown[0].id) << shown[i].title.toStdString();
+}
+
+TEST_F(TrayagentE2E, AHungNotificationServerHoldsNothingUp)
+{
+    notifications->setHung(true);
+    startAgent();
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral(R"({"command":"REQTISHOW","title":"B%1","text":"t"})").arg(i);
+    lines << R"({"command":"COMMANDLINE"})";
+    ASSERT_TRUE(master.sendLines(lines));
+    // Generous bounds: a server that holds the agent takes about 3 s a balloon.
+    const auto reply = master.readMessage(10000);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("$.command"), "COMMANDLINE");
+    ASSERT_TRUE(PumpUntil([&] { return notifications->calls() > 0; }));
+    EXPECT_TRUE(master.waitForLog("no answer from the notification server within"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQTISHOW","title":"last","text":"t"})"));
+    barrier();
+    master.process().terminate();
+    ASSERT_TRUE(master.waitForExit(10000)) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
 }
 
 TEST_F(TrayagentE2E, BalloonTextIsPlainTextAlsoForAMarkupServer)
@@ -245,8 +289,13 @@ TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
 {
     startAgent();
     const QString url = QStringLiteral("https://example.com/a?b=1&c=%20d");
-    for (const char *refused : {"file:///etc/passwd", "/etc/passwd", "-x", "javascript:alert(1)",
-                                "https:///nohost"}) {
+    // Beyond what the kernel takes as one argument of the opener's command line.
+    const QString tooLong = QStringLiteral("https://example.com/") + QString(200 * 1024, u'a');
+    for (const QString &refused : {QStringLiteral("file:///etc/passwd"),
+                                   QStringLiteral("/etc/passwd"), QStringLiteral("-x"),
+                                   QStringLiteral("javascript:alert(1)"),
+                                   QStringLiteral("https:///nohost"),
+                                   QStringLiteral("https://example.com/a b"), tooLong}) {
         platform::JsonWriter json;
         json.beginObject();
         json.add("command", "OPENURL");
@@ -262,10 +311,27 @@ TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "1\n" + url + "\n");
     waitForLogToCatchUp();
     const QString log = master.logText();
-    EXPECT_EQ(log.count("OPENURL refused"), 5) << log.toStdString();
+    EXPECT_EQ(log.count("OPENURL refused"), 6) << log.toStdString();
     EXPECT_TRUE(log.contains(R"(scheme "javascript")"));
+    EXPECT_TRUE(log.contains("OPENURL refused: not a valid address: Invalid path (character ' ' "
+                             "not permitted)"));
+    EXPECT_FALSE(log.contains(R"(scheme "https")"));
+    EXPECT_TRUE(log.contains(QStringLiteral("OPENURL not opened: address too long (%1 bytes, at most")
+                                 .arg(tooLong.size())));
     EXPECT_FALSE(log.contains("etc/passwd"));
     EXPECT_FALSE(log.contains("alert"));
+}
+
+TEST_F(TrayagentE2E, AnOpenerThatCannotBeStartedIsLogged)
+{
+    // No opener and no browser to be found.
+    master.setEnvironment("PATH", homePath("runtime"));
+    master.unsetEnvironment("BROWSER");
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"OPENURL","url":"https://example.com/"})"));
+    EXPECT_TRUE(master.waitForLog(
+        "[Fmain.cmdPipeClientDataIn] OPENURL not opened: the desktop's opener could not be started"));
+    EXPECT_EQ(master.process().state(), QProcess::Running);
 }
 
 TEST_F(TrayagentE2E, DropTargetIsTheDesktopFolderOnlyOverTheDesktop)
@@ -358,6 +424,19 @@ TEST_F(TrayagentE2E, ReqcpipeEndsTheAgent)
     ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
     EXPECT_FALSE(master.crashed());
     EXPECT_EQ(master.exitCode(), 0);
+}
+
+TEST_F(TrayagentE2E, NothingReadWithReqcpipeIsHandledAfterIt)
+{
+    startAgent();
+    ASSERT_TRUE(waitForItem());
+    ASSERT_TRUE(master.sendLines({R"({"command":"REQCPIPE"})", R"({"command":"COMMANDLINE"})",
+                                  R"({"command":"OPENURL","url":"https://example.com/"})"}));
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_TRUE(master.pendingLines().isEmpty()) << master.pendingLines().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(homePath("opened")));
 }
 
 TEST_F(TrayagentE2E, WithoutAMasterPidItRunsWithItsIconAndNoPipe)

@@ -69,28 +69,43 @@ TEST(TrayCommands, MenuUpdateTakesTheLabelsThatArePresentInOrder)
     }
 }
 
-TEST(TrayCommands, OnlyWebAddressesWithAHostAreOpened)
+TEST(TrayCommands, OnlyWebAddressesWithAHostAreOpenedAndARefusalSaysWhy)
 {
     const struct
     {
         const char *url;
-        bool opened;
+        const char *refusal; // empty: opened
     } cases[] = {
-        {"https://example.com/a?b=c", true},
-        {"http://example.com", true},
-        {"HTTPS://EXAMPLE.COM/", true},
-        {"https://user@example.com:8443/x", true},
-        {"https:///nohost", false},
-        {"file:///etc/passwd", false},
-        {"/etc/passwd", false},
-        {"-x", false},
-        {"javascript:alert(1)", false},
-        {"mailto:a@example.com", false},
-        {"", false},
+        {"https://example.com/a?b=c", ""},
+        {"http://example.com", ""},
+        {"HTTPS://EXAMPLE.COM/", ""},
+        {"https://user@example.com:8443/x", ""},
+        {"", "empty address"},
+        {"https:///nohost", "no host in the address"},
+        {"https:", "no host in the address"},
+        {"file:///etc/passwd", R"(not a web address (scheme "file"))"},
+        {"javascript:alert(1)", R"(not a web address (scheme "javascript"))"},
+        {"mailto:a@example.com", R"(not a web address (scheme "mailto"))"},
+        {"/etc/passwd", "not an absolute address (no scheme)"},
+        {"-x", "not an absolute address (no scheme)"},
+        {"https://example.com/a b", "not a valid address: Invalid path (character ' ' not permitted)"},
+        {" https://example.com/", "not a valid address: Invalid path (character ' ' not permitted)"},
+        {"https://example.com/\"x", R"(not a valid address: Invalid path (character '"' not permitted))"},
+        {"https://example.com/?q=\"", R"(not a valid address: Invalid query (character '"' not permitted))"},
+        {"https://example.com/#a b", "not a valid address: Invalid fragment (character ' ' not permitted)"},
+        {"https://exa mple.com/", "not a valid address: Invalid hostname (contains invalid characters)"},
+        {"https://user name@example.com", "not a valid address: Invalid user name (character ' ' not permitted)"},
+        {"https://example.com:99999/", "not a valid address: Invalid port or port number out of range"},
+        {"https://example.com/%zz", "not a valid address: Invalid path (character '%' not permitted)"},
+        {"https://example.com/\x01", "not a valid address: Invalid path (character 'U+0001' not permitted)"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(IsOpenableWebAddress(QUrl(QString::fromUtf8(c.url), QUrl::StrictMode)), c.opened)
-            << c.url;
+    for (const auto &c : cases) {
+        const QString refusal =
+            WebAddressRefusal(QUrl(QString::fromUtf8(c.url), QUrl::StrictMode));
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.url;
+        // The address may carry a token: no reason repeats it.
+        EXPECT_FALSE(refusal.contains(QLatin1String("example"))) << c.url;
+    }
 }
 
 } // namespace

@@ -16,11 +16,12 @@ public:
     {
         QString title, text;
         platform::NotificationIcon icon;
+        bool clickable;
     };
-    bool show(const QString &title, const QString &text, platform::NotificationIcon icon) override
+    void show(const QString &title, const QString &text, platform::NotificationIcon icon,
+              bool clickable) override
     {
-        shown.append({title, text, icon});
-        return true;
+        shown.append({title, text, icon, clickable});
     }
     void hide() override { ++hidden; }
     void click() { Q_EMIT clicked(); }
@@ -104,6 +105,20 @@ TEST_F(TrayIcon, IconIndexFollowsTheList)
     EXPECT_EQ(icon->IconIndex(), -1);
     icon->setIconList(nullptr);
     EXPECT_EQ(icon->IconIndex(), 0);
+}
+
+TEST_F(TrayIcon, BalloonIsClickableOnlyWhereAClickHasAnEffect)
+{
+    const auto clickable = [&] {
+        notifier->shown.clear();
+        icon->ShowBalloonHint("title", "text", TCVBalloonHintIcon::bsbitNone, -1);
+        return notifier->shown.size() == 1 && notifier->shown[0].clickable;
+    };
+    EXPECT_FALSE(clickable()) << "no handler";
+    icon->OnBalloonHintClick = [] {};
+    EXPECT_TRUE(clickable()) << "a handler";
+    icon->setEnabled(false);
+    EXPECT_FALSE(clickable()) << "a handler, but disabled";
 }
 
 TEST_F(TrayIcon, BalloonClickIsRaisedOnceWhileEnabled)
