@@ -1,6 +1,7 @@
 #include "platform/desktop/clipboard.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -40,14 +41,25 @@ private:
 
 } // namespace
 
-QStringList LocalFilesOf(const QMimeData &data)
+LocalFiles LocalFilesOf(const QMimeData &data)
 {
-    QStringList files;
+    LocalFiles files;
     if (!data.hasFormat(kUriList))
         return files;
     for (const QUrl &url : data.urls()) {
-        if (url.isLocalFile())
-            files += url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        // The name's bytes, not the address read as UTF-8: a name is bytes in the local file-name
+        // encoding.
+        const QString encodedPath = url.path(QUrl::FullyEncoded);
+        const QByteArray bytes = QByteArray::fromPercentEncoding(encodedPath.toLatin1());
+        const QString name = QFile::decodeName(bytes);
+        // As a local file's address names it: on another host, "//host/path".
+        const QString host = url.host().isEmpty() ? QString() : QStringLiteral("//") + url.host();
+        if (QFile::encodeName(name) == bytes)
+            files.paths += host + name;
+        else
+            files.notText += host + encodedPath;
     }
     return files;
 }
@@ -79,7 +91,7 @@ bool Clipboard::hasFileList()
     return data && !LocalFilesOf(*data).isEmpty();
 }
 
-std::optional<QStringList> Clipboard::fileList()
+std::optional<LocalFiles> Clipboard::fileList()
 {
     const QMimeData *data = content();
     if (!data)

@@ -25,8 +25,19 @@ namespace platform {
 // The format that marks text the program put on the clipboard for the remote side.
 inline constexpr char kRemoteMarkerMimeType[] = "application/x-corvaneremote-dataobject";
 
-// The local files of data's address list, as paths in their order; empty when it has none.
-QStringList LocalFilesOf(const QMimeData &data);
+// The local files of an address list, in their order. A file's name is read with the local
+// file-name encoding; a name that is no text in it (bytes of another encoding) cannot be told to
+// anyone as text, and such a file is listed apart, by its percent-encoded path.
+struct LocalFiles
+{
+    QStringList paths;
+    QStringList notText;
+    bool isEmpty() const { return paths.isEmpty() && notText.isEmpty(); }
+    bool operator==(const LocalFiles &) const = default;
+};
+
+// Empty when data has no address list or it lists no local file.
+LocalFiles LocalFilesOf(const QMimeData &data);
 
 class Clipboard : public QObject
 {
@@ -43,8 +54,8 @@ public:
     // Nothing when the content cannot be read now.
     virtual std::optional<QString> text();
     virtual bool hasFileList();
-    // The local files, in order; nothing when the content cannot be read now.
-    virtual std::optional<QStringList> fileList();
+    // The local files; nothing when the content cannot be read now.
+    virtual std::optional<LocalFiles> fileList();
 
     // Replaces the content by text marked as the remote side's. False, with the reason, when
     // the clipboard refused it.

@@ -19,8 +19,7 @@ struct XFree
 {
     void operator()(void *p) const { std::free(p); }
 };
-template <typename T>
-using XReply = std::unique_ptr<T, XFree>;
+template <typename T> using XReply = std::unique_ptr<T, XFree>;
 
 class XSession
 {
@@ -35,8 +34,7 @@ public:
     xcb_window_t root() const { return m_root; }
 
     // The reply of the request with this sequence number.
-    template <typename T>
-    XReply<T> await(unsigned int sequence)
+    template <typename T> XReply<T> await(unsigned int sequence)
     {
         return XReply<T>(static_cast<T *>(awaitReply(sequence)));
     }

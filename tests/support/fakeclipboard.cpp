@@ -34,7 +34,7 @@ std::optional<QString> FakeClipboard::text()
     return Clipboard::text();
 }
 
-std::optional<QStringList> FakeClipboard::fileList()
+std::optional<platform::LocalFiles> FakeClipboard::fileList()
 {
     if (failingFileListReads > 0) {
         --failingFileListReads;

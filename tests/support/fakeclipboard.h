@@ -27,7 +27,7 @@ public:
     bool unreadable = false;
 
     std::optional<QString> text() override;
-    std::optional<QStringList> fileList() override;
+    std::optional<platform::LocalFiles> fileList() override;
 
     // How often the program set the content, and what it holds now.
     int programSets = 0;
