@@ -1,5 +1,7 @@
 #include "platform/desktop/clipboard.h"
 
+#include "platform/desktop/selectionreader.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +15,9 @@ namespace {
 const QString kUriList = QStringLiteral("text/uri-list");
 const QString kPlainText = QStringLiteral("text/plain");
 
+// Reading another program's selection waits for nothing longer than this.
+constexpr std::chrono::milliseconds kReadBound{1000};
+
 class SystemClipboard final : public Clipboard
 {
 public:
@@ -24,11 +29,37 @@ public:
             if (mode == QClipboard::Clipboard)
                 Q_EMIT changed();
         });
+        // The toolkit's own reading of an X selection waits seconds per format for an owner
+        // that does not answer, on this thread; ours waits for nothing.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            m_reader = std::make_unique<SelectionReader>(
+                kReadBound,
+                [this](std::unique_ptr<QMimeData> content) {
+                    m_read = std::move(content);
+                    Q_EMIT contentRead();
+                },
+                [this](const QString &reason) {
+                    m_read.reset();
+                    Q_EMIT readGivenUp(reason);
+                });
+        }
+    }
+
+    void read() override
+    {
+        if (m_reader)
+            m_reader->read();
+        else
+            Clipboard::read();
     }
 
 protected:
-    const QMimeData *content() override { return m_clipboard.mimeData(QClipboard::Clipboard); }
+    const QMimeData *content() override
+    {
+        return m_reader ? m_read.get() : m_clipboard.mimeData(QClipboard::Clipboard);
+    }
 
+    // Our own content stays the toolkit's: it answers other programs from the event loop.
     bool setContent(std::unique_ptr<QMimeData> data, QString *) override
     {
         m_clipboard.setMimeData(data.release(), QClipboard::Clipboard);
@@ -37,6 +68,8 @@ protected:
 
 private:
     QClipboard &m_clipboard;
+    std::unique_ptr<SelectionReader> m_reader; // on X only
+    std::unique_ptr<QMimeData> m_read;         // what the last read gave
 };
 
 } // namespace

@@ -3,8 +3,12 @@
 // a signal for each change, and text put on it for the remote side with a marker of our own, so
 // that the change it causes can be told apart from the user's.
 //
-// Readings are made from the content each time they are asked for; a content that cannot be
-// read now (another program holds the selection and does not answer) reads as nothing. A file
+// A change is only signalled; its content is read when asked for (read()), and the readings
+// answer from what that read gave until the next one. The system clipboard on X reads the
+// content from its owner, another program, without waiting for it: the answer comes later
+// through the event loop, within about a second, or the read is given up (readGivenUp) and the
+// readings answer nothing; a read asked for while one runs replaces it. Elsewhere the content is
+// the toolkit's own and is read at once. A content that cannot be read reads as nothing. A file
 // list is a "text/uri-list" with at least one local file:// address; an address list without
 // one (a browser's links) is no file list, and its other addresses are not files.
 //
@@ -47,6 +51,10 @@ public:
         : QObject(parent)
     {}
 
+    // Reads the content: contentRead() or readGivenUp() follows, at once or from the event loop.
+    // By default the content is at hand and read at once.
+    virtual void read() { Q_EMIT contentRead(); }
+
     virtual bool hasFormat(const QString &mimeType);
     bool hasRemoteMarker() { return hasFormat(QString::fromLatin1(kRemoteMarkerMimeType)); }
     // Text of its own ("text/plain"), not an address list read as text.
@@ -64,6 +72,10 @@ public:
 Q_SIGNALS:
     // The content changed (by any program, this one included).
     void changed();
+    // The content asked for by read() is there for the readings.
+    void contentRead();
+    // The read asked for could not be made, for the reason given.
+    void readGivenUp(const QString &reason);
 
 protected:
     // The content now; null when it cannot be read. Valid until the next call.

@@ -27,6 +27,13 @@ void FakeClipboard::copy(std::unique_ptr<QMimeData> data)
     Q_EMIT changed();
 }
 
+void FakeClipboard::read()
+{
+    ++readsAsked;
+    if (!readsWait)
+        answerRead();
+}
+
 std::optional<QString> FakeClipboard::text()
 {
     if (failingTextReads)
