@@ -30,11 +30,12 @@ void Error(const QString &text)
 }
 
 // The file list, in up to three attempts; nothing when every attempt failed.
-std::optional<QStringList> TakeFileList(platform::Clipboard &clipboard, const SleepFunction &sleep)
+std::optional<platform::LocalFiles> TakeFileList(platform::Clipboard &clipboard,
+                                                 const SleepFunction &sleep)
 {
     for (int attempt = 1; attempt <= kFileListAttempts; ++attempt) {
         Debug(QStringLiteral(" GetAsHandle "));
-        if (std::optional<QStringList> names = clipboard.fileList())
+        if (std::optional<platform::LocalFiles> names = clipboard.fileList())
             return names;
         Error(QStringLiteral(" GC_CLIPCHANGE ") + QString::number(attempt) +
               QStringLiteral(" EX the clipboard's file list could not be read"));
@@ -91,13 +92,17 @@ std::optional<TClipboardChange> ReadClipboardChange(platform::Clipboard &clipboa
             // With files on the clipboard the message goes only when it lists one.
             worthSending = false;
             Debug(QStringLiteral(" : CF_HDROP Clipboard open"));
-            const std::optional<QStringList> names = TakeFileList(clipboard, sleep);
+            const std::optional<platform::LocalFiles> names = TakeFileList(clipboard, sleep);
             Debug(QStringLiteral(" : CF_HDROP Clipboard Close"));
             if (!names || names->isEmpty()) {
                 Error(QStringLiteral(" CPreaded false "));
             } else {
                 Debug(QStringLiteral(" DragQueryFile "));
-                change.files = DescribeFiles(*names);
+                // The master could not name such a file back; the others still go.
+                for (const QString &path : names->notText)
+                    Error(QStringLiteral(" a file whose name is no UTF-8 text is left out: ") +
+                          path);
+                change.files = DescribeFiles(names->paths);
                 worthSending = !change.files.empty();
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 // What a local clipboard change tells the master: the clipboard's text ("CLIPCHANGETXT") and its
-// copied files ("CLIPCHANGE", folders left out), read as the change is handled. When the
+// copied files ("CLIPCHANGE", folders left out, and files whose names are no UTF-8 text, each
+// with an error line), read as the change is handled. When the
 // clipboard holds files, the message goes only with at least one file in it, the text then
 // riding along. Taking the file list is tried three times, sleeping 100 and then 200 ms between
 // tries. Every step writes the monitor's log lines. Main thread (the clipboard's).

@@ -18,6 +18,7 @@ namespace transfermon {
 namespace {
 
 const QString kSendTag = QStringLiteral("[TFmain.SendClipboardEvent]");
+const QString kUpdateTag = QStringLiteral("[TFmain.WMClipboardUpdate]");
 
 } // namespace
 
@@ -38,19 +39,38 @@ TClipboardMirror::TClipboardMirror(platform::Clipboard *clipboard, frame::Master
     }
     GF_WriteLog(QStringLiteral("TFmain.FormCreate] use NEW API CLIPBOARD "), false);
     connect(m_clipboard, &platform::Clipboard::changed, this, &TClipboardMirror::WMClipboardUpdate);
+    connect(m_clipboard, &platform::Clipboard::contentRead, this,
+            &TClipboardMirror::ClipboardContentRead);
+    connect(m_clipboard, &platform::Clipboard::readGivenUp, this,
+            &TClipboardMirror::ClipboardReadGivenUp);
+}
+
+bool TClipboardMirror::SharingIsOn()
+{
+    if (!GV_ShareClipboard)
+        GF_WriteLog(kUpdateTag + QStringLiteral(" sharing is off"), false);
+    return GV_ShareClipboard;
 }
 
 void TClipboardMirror::WMClipboardUpdate()
 {
     try {
-        if (!m_clipboard)
+        // The content is read only while it may be sent; the rest follows once it is there.
+        if (m_clipboard && SharingIsOn())
+            m_clipboard->read();
+    } catch (...) {
+        GF_WriteLog(kUpdateTag + QStringLiteral(" EX ") + frame::currentExceptionText(), true);
+    }
+}
+
+void TClipboardMirror::ClipboardContentRead()
+{
+    try {
+        // Sharing may have been switched off while the content was read.
+        if (!SharingIsOn())
             return;
-        if (!GV_ShareClipboard) {
-            GF_WriteLog(QStringLiteral("[TFmain.WMClipboardUpdate] sharing is off"), false);
-            return;
-        }
         if (m_clipboard->hasRemoteMarker()) {
-            GF_WriteLog(QStringLiteral("[TFmain.WMClipboardUpdate] the remote side's text"), false);
+            GF_WriteLog(kUpdateTag + QStringLiteral(" the remote side's text"), false);
             return;
         }
         if (GF_IsUnderDebugger() && GV_FatherPID == 0)
@@ -62,8 +82,20 @@ void TClipboardMirror::WMClipboardUpdate()
         }
         SendToRemoteClipboardEvent();
     } catch (...) {
-        GF_WriteLog(
-            QStringLiteral("[TFmain.WMClipboardUpdate] EX ") + frame::currentExceptionText(), true);
+        GF_WriteLog(kUpdateTag + QStringLiteral(" EX ") + frame::currentExceptionText(), true);
+    }
+}
+
+void TClipboardMirror::ClipboardReadGivenUp(const QString &reason)
+{
+    try {
+        GF_WriteLog(kUpdateTag +
+                        QStringLiteral(" the clipboard was not read, the change is not "
+                                       "sent: ") +
+                        reason,
+                    true);
+    } catch (...) {
+        // Nothing left to tell it with.
     }
 }
 

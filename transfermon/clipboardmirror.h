@@ -2,8 +2,9 @@
 // The monitor's side of the local clipboard: every change the user makes is sent to the master
 // (its text, its copied files) while sharing is on, except the changes that carry the remote
 // marker, which the monitor made itself with the remote side's text (SETCLIP). A change to a
-// file list first tells the clipboard agents to stop. The stop button ends every clipboard
-// transfer: the agents hear CLOSE and the master ABORTCLIP.
+// file list first tells the clipboard agents to stop. A change whose content could not be read
+// (its owner did not answer in time) is given up with an error line. The stop button ends every
+// clipboard transfer: the agents hear CLOSE and the master ABORTCLIP.
 //
 // Works without a clipboard too (no GUI application): then nothing is mirrored or set. Main
 // thread, where the clipboard raises its changes.
@@ -36,7 +37,7 @@ public:
                      TClipAgentServer &agents, const TConnectedIdsOnPipe &registry,
                      SleepFunction sleep = SleepOnThisThread, QObject *parent = nullptr);
 
-    // One change of the clipboard.
+    // One change of the clipboard: its content is read, and handled once it is there.
     void WMClipboardUpdate();
     // Sends the clipboard's text and files; true when a line went to the master.
     bool SendToRemoteClipboardEvent();
@@ -48,6 +49,11 @@ public:
     bool SendToRemoteStopClipboard(const QStringList &Listfiles, const QString &PeerID);
 
 private:
+    // The rest of a change, with its content read.
+    void ClipboardContentRead();
+    void ClipboardReadGivenUp(const QString &reason);
+    // GV_ShareClipboard, with a line when it is off.
+    static bool SharingIsOn();
     // Development run mode: the master's pid from "ini_pid.ini", and a connection to it.
     void ReadDevMasterPid();
 

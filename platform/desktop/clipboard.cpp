@@ -1,6 +1,9 @@
 #include "platform/desktop/clipboard.h"
 
+#include "platform/desktop/selectionreader.h"
+
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -11,6 +14,9 @@ namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
 const QString kPlainText = QStringLiteral("text/plain");
+
+// Reading another program's selection waits for nothing longer than this.
+constexpr std::chrono::milliseconds kReadBound{1000};
 
 class SystemClipboard final : public Clipboard
 {
@@ -23,11 +29,37 @@ public:
             if (mode == QClipboard::Clipboard)
                 Q_EMIT changed();
         });
+        // The toolkit's own reading of an X selection waits seconds per format for an owner
+        // that does not answer, on this thread; ours waits for nothing.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            m_reader = std::make_unique<SelectionReader>(
+                kReadBound,
+                [this](std::unique_ptr<QMimeData> content) {
+                    m_read = std::move(content);
+                    Q_EMIT contentRead();
+                },
+                [this](const QString &reason) {
+                    m_read.reset();
+                    Q_EMIT readGivenUp(reason);
+                });
+        }
+    }
+
+    void read() override
+    {
+        if (m_reader)
+            m_reader->read();
+        else
+            Clipboard::read();
     }
 
 protected:
-    const QMimeData *content() override { return m_clipboard.mimeData(QClipboard::Clipboard); }
+    const QMimeData *content() override
+    {
+        return m_reader ? m_read.get() : m_clipboard.mimeData(QClipboard::Clipboard);
+    }
 
+    // Our own content stays the toolkit's: it answers other programs from the event loop.
     bool setContent(std::unique_ptr<QMimeData> data, QString *) override
     {
         m_clipboard.setMimeData(data.release(), QClipboard::Clipboard);
@@ -36,18 +68,31 @@ protected:
 
 private:
     QClipboard &m_clipboard;
+    std::unique_ptr<SelectionReader> m_reader; // on X only
+    std::unique_ptr<QMimeData> m_read;         // what the last read gave
 };
 
 } // namespace
 
-QStringList LocalFilesOf(const QMimeData &data)
+LocalFiles LocalFilesOf(const QMimeData &data)
 {
-    QStringList files;
+    LocalFiles files;
     if (!data.hasFormat(kUriList))
         return files;
     for (const QUrl &url : data.urls()) {
-        if (url.isLocalFile())
-            files += url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        // The name's bytes, not the address read as UTF-8: a name is bytes in the local file-name
+        // encoding.
+        const QString encodedPath = url.path(QUrl::FullyEncoded);
+        const QByteArray bytes = QByteArray::fromPercentEncoding(encodedPath.toLatin1());
+        const QString name = QFile::decodeName(bytes);
+        // As a local file's address names it: on another host, "//host/path".
+        const QString host = url.host().isEmpty() ? QString() : QStringLiteral("//") + url.host();
+        if (QFile::encodeName(name) == bytes)
+            files.paths += host + name;
+        else
+            files.notText += host + encodedPath;
     }
     return files;
 }
@@ -79,7 +124,7 @@ bool Clipboard::hasFileList()
     return data && !LocalFilesOf(*data).isEmpty();
 }
 
-std::optional<QStringList> Clipboard::fileList()
+std::optional<LocalFiles> Clipboard::fileList()
 {
     const QMimeData *data = content();
     if (!data)

@@ -3,8 +3,12 @@
 // a signal for each change, and text put on it for the remote side with a marker of our own, so
 // that the change it causes can be told apart from the user's.
 //
-// Readings are made from the content each time they are asked for; a content that cannot be
-// read now (another program holds the selection and does not answer) reads as nothing. A file
+// A change is only signalled; its content is read when asked for (read()), and the readings
+// answer from what that read gave until the next one. The system clipboard on X reads the
+// content from its owner, another program, without waiting for it: the answer comes later
+// through the event loop, within about a second, or the read is given up (readGivenUp) and the
+// readings answer nothing; a read asked for while one runs replaces it. Elsewhere the content is
+// the toolkit's own and is read at once. A content that cannot be read reads as nothing. A file
 // list is a "text/uri-list" with at least one local file:// address; an address list without
 // one (a browser's links) is no file list, and its other addresses are not files.
 //
@@ -25,8 +29,19 @@ namespace platform {
 // The format that marks text the program put on the clipboard for the remote side.
 inline constexpr char kRemoteMarkerMimeType[] = "application/x-corvaneremote-dataobject";
 
-// The local files of data's address list, as paths in their order; empty when it has none.
-QStringList LocalFilesOf(const QMimeData &data);
+// The local files of an address list, in their order. A file's name is read with the local
+// file-name encoding; a name that is no text in it (bytes of another encoding) cannot be told to
+// anyone as text, and such a file is listed apart, by its percent-encoded path.
+struct LocalFiles
+{
+    QStringList paths;
+    QStringList notText;
+    bool isEmpty() const { return paths.isEmpty() && notText.isEmpty(); }
+    bool operator==(const LocalFiles &) const = default;
+};
+
+// Empty when data has no address list or it lists no local file.
+LocalFiles LocalFilesOf(const QMimeData &data);
 
 class Clipboard : public QObject
 {
@@ -36,6 +51,10 @@ public:
         : QObject(parent)
     {}
 
+    // Reads the content: contentRead() or readGivenUp() follows, at once or from the event loop.
+    // By default the content is at hand and read at once.
+    virtual void read() { Q_EMIT contentRead(); }
+
     virtual bool hasFormat(const QString &mimeType);
     bool hasRemoteMarker() { return hasFormat(QString::fromLatin1(kRemoteMarkerMimeType)); }
     // Text of its own ("text/plain"), not an address list read as text.
@@ -43,8 +62,8 @@ public:
     // Nothing when the content cannot be read now.
     virtual std::optional<QString> text();
     virtual bool hasFileList();
-    // The local files, in order; nothing when the content cannot be read now.
-    virtual std::optional<QStringList> fileList();
+    // The local files; nothing when the content cannot be read now.
+    virtual std::optional<LocalFiles> fileList();
 
     // Replaces the content by text marked as the remote side's. False, with the reason, when
     // the clipboard refused it.
@@ -53,6 +72,10 @@ public:
 Q_SIGNALS:
     // The content changed (by any program, this one included).
     void changed();
+    // The content asked for by read() is there for the readings.
+    void contentRead();
+    // The read asked for could not be made, for the reason given.
+    void readGivenUp(const QString &reason);
 
 protected:
     // The content now; null when it cannot be read. Valid until the next call.

@@ -1,112 +1,12 @@
 #include "platform/desktop/pointerscene.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
+#include "platform/desktop/xsession.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <poll.h>
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// One connection to the X server, each reply awaited until a common deadline.
-class XSession
-{
-public:
-    explicit XSession(int timeoutMs)
-        : m_deadline(Clock::now() + std::chrono::milliseconds(timeoutMs))
-    {
-        int screenNumber = 0;
-        m_c = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_c))
-            return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
-        for (int i = 0; i < screenNumber && it.rem > 0; ++i)
-            xcb_screen_next(&it);
-        if (it.rem > 0)
-            m_root = it.data->root;
-    }
-    ~XSession() { xcb_disconnect(m_c); }
-    XSession(const XSession &) = delete;
-    XSession &operator=(const XSession &) = delete;
-
-    bool ok() const { return m_root != XCB_NONE && !xcb_connection_has_error(m_c); }
-    xcb_connection_t *c() const { return m_c; }
-    xcb_window_t root() const { return m_root; }
-
-    // The reply of the request with this sequence number; null on error or time-out.
-    template <typename T>
-    Reply<T> await(unsigned int sequence)
-    {
-        xcb_flush(m_c);
-        for (;;) {
-            void *reply = nullptr;
-            xcb_generic_error_t *error = nullptr;
-            if (xcb_poll_for_reply(m_c, sequence, &reply, &error) != 0) {
-                std::free(error);
-                return Reply<T>(static_cast<T *>(reply));
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
-            if (xcb_connection_has_error(m_c) || left.count() <= 0)
-                return nullptr;
-            pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
-            poll(&fd, 1, static_cast<int>(left.count()));
-        }
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        const auto cookie = xcb_intern_atom(m_c, 0, static_cast<uint16_t>(strlen(name)), name);
-        const auto reply = await<xcb_intern_atom_reply_t>(cookie.sequence);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t property,
-                                             xcb_atom_t type, uint32_t longLength = 1024)
-    {
-        const auto cookie = xcb_get_property(m_c, 0, window, property, type, 0, longLength);
-        return await<xcb_get_property_reply_t>(cookie.sequence);
-    }
-
-    // The 32-bit items of a property; empty when it is missing.
-    std::vector<uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-    {
-        const auto reply = this->property(window, property, type);
-        if (!reply || reply->format != 32)
-            return {};
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
-    }
-
-    QString text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-    {
-        const auto reply = this->property(window, property, type);
-        if (!reply || reply->format != 8)
-            return {};
-        return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                                 xcb_get_property_value_length(reply.get()));
-    }
-
-private:
-    const Clock::time_point m_deadline;
-    xcb_connection_t *m_c = nullptr;
-    xcb_window_t m_root = XCB_NONE;
-};
 
 PointerPlace PlaceUnderPointer(XSession &x)
 {

@@ -18,23 +18,38 @@ TEST(Clipboard, AFileListIsTheLocalFilesOfAnAddressList)
         const char *name;
         QByteArray uriList; // empty: no address list at all
         QStringList files;
+        QStringList notText;
     } cases[] = {
         {"files",
          "file:///home/u/a.txt\r\nfile:///home/u/b%20c.txt\r\n",
-         {QStringLiteral("/home/u/a.txt"), QStringLiteral("/home/u/b c.txt")}},
-        {"a browser's links only", "https://example.org/a\r\nhttp://example.org/b\r\n", {}},
+         {QStringLiteral("/home/u/a.txt"), QStringLiteral("/home/u/b c.txt")},
+         {}},
+        {"a browser's links only", "https://example.org/a\r\nhttp://example.org/b\r\n", {}, {}},
         {"links and a file",
          "https://example.org/a\r\nfile:///tmp/x\r\n",
-         {QStringLiteral("/tmp/x")}},
-        {"a comment line", "# copied\r\nfile:///tmp/y\r\n", {QStringLiteral("/tmp/y")}},
-        {"no address list", "", {}},
+         {QStringLiteral("/tmp/x")},
+         {}},
+        {"a comment line", "# copied\r\nfile:///tmp/y\r\n", {QStringLiteral("/tmp/y")}, {}},
+        {"no address list", "", {}, {}},
+        {"a UTF-8 name", "file:///tmp/caf%C3%A9\n", {QStringLiteral(u"/tmp/café")}, {}},
+        {"a UTF-8 name written as it is",
+         "file:///tmp/caf\xC3\xA9\n",
+         {QStringLiteral(u"/tmp/café")},
+         {}},
+        {"a Latin-1 name beside a good one",
+         "file:///tmp/caf%E9.txt\r\nfile:///tmp/good.txt\r\n",
+         {QStringLiteral("/tmp/good.txt")},
+         {QStringLiteral("/tmp/caf%E9.txt")}},
+        {"a file on another host", "file://host/p%20q\n", {QStringLiteral("//host/p q")}, {}},
     };
     for (const auto &c : cases) {
         QMimeData data;
         data.setText(QStringLiteral("some text"));
         if (!c.uriList.isEmpty())
             data.setData(QStringLiteral("text/uri-list"), c.uriList);
-        EXPECT_EQ(platform::LocalFilesOf(data), c.files) << c.name;
+        const platform::LocalFiles files = platform::LocalFilesOf(data);
+        EXPECT_EQ(files.paths, c.files) << c.name;
+        EXPECT_EQ(files.notText, c.notText) << c.name;
     }
 }
 
@@ -66,7 +81,8 @@ TEST(Clipboard, RemoteTextCarriesTheMarkerAndIsSeenAsAChange)
     EXPECT_FALSE(clipboard->hasRemoteMarker());
     EXPECT_FALSE(clipboard->hasText());
     EXPECT_TRUE(clipboard->hasFileList());
-    EXPECT_EQ(clipboard->fileList(), QStringList{QStringLiteral("/tmp/one")});
+    const platform::LocalFiles one{{QStringLiteral("/tmp/one")}, {}};
+    EXPECT_EQ(clipboard->fileList(), one);
 }
 
 TEST(Clipboard, NoneWithoutAGuiApplication)

@@ -27,6 +27,13 @@ void FakeClipboard::copy(std::unique_ptr<QMimeData> data)
     Q_EMIT changed();
 }
 
+void FakeClipboard::read()
+{
+    ++readsAsked;
+    if (!readsWait)
+        answerRead();
+}
+
 std::optional<QString> FakeClipboard::text()
 {
     if (failingTextReads)
@@ -34,7 +41,7 @@ std::optional<QString> FakeClipboard::text()
     return Clipboard::text();
 }
 
-std::optional<QStringList> FakeClipboard::fileList()
+std::optional<platform::LocalFiles> FakeClipboard::fileList()
 {
     if (failingFileListReads > 0) {
         --failingFileListReads;

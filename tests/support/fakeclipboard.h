@@ -1,7 +1,8 @@
 #pragma once
 // A clipboard for tests: content set by the test as another program would copy it (each copy
-// signals a change), the remote side's text kept when the program sets it, and reads that fail
-// on demand, as when another program holds the clipboard. Test thread only.
+// signals a change), the remote side's text kept when the program sets it, reads that fail on
+// demand, as when another program holds the clipboard, and reads of the content that wait until
+// the test answers or gives them up, as an owner that is slow or never answers. Test thread only.
 
 #include "platform/desktop/clipboard.h"
 
@@ -25,9 +26,15 @@ public:
     bool failingTextReads = false;
     // Every read fails: the clipboard cannot be read at all.
     bool unreadable = false;
+    // read() waits for answerRead() or giveUpRead(); otherwise it answers at once.
+    bool readsWait = false;
+    int readsAsked = 0;
+    void read() override;
+    void answerRead() { Q_EMIT contentRead(); }
+    void giveUpRead(const QString &reason) { Q_EMIT readGivenUp(reason); }
 
     std::optional<QString> text() override;
-    std::optional<QStringList> fileList() override;
+    std::optional<platform::LocalFiles> fileList() override;
 
     // How often the program set the content, and what it holds now.
     int programSets = 0;

@@ -2,6 +2,7 @@
 // paste while the program runs hidden, against the fake master over the real pipe.
 #include "support/fakemaster.h"
 #include "support/qtprinters.h"
+#include "support/xclipboardowner.h"
 #include "support/xvfbdisplay.h"
 
 #include <QDir>
@@ -146,6 +147,48 @@ TEST_F(ClipboardEndToEnd, SharingOffSilencesTheMirror)
     ASSERT_TRUE(change);
     EXPECT_EQ(change->value(QStringLiteral("$.txt")), QStringLiteral("public"));
     EXPECT_FALSE(master.history().join(u'\n').contains(QStringLiteral("secret")));
+}
+
+TEST_F(ClipboardEndToEnd, AnOwnerThatNeverAnswersHoldsUpNeitherTheMasterNorLaterCopies)
+{
+    const QString givenUp = QStringLiteral("[TFmain.WMClipboardUpdate] the clipboard was not read");
+    // Generous for a program that stays responsive; an owner that is waited for holds a
+    // program up for seconds per change, and this one never stops changing.
+    constexpr int kPromptMs = 10000;
+    XClipboardOwner hostile;
+    ASSERT_TRUE(hostile.ignore(x.display(), std::chrono::milliseconds(200)))
+        << hostile.error().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return hostile.requests() > 0; }));
+
+    master.sendLine(QStringLiteral(R"({"command":"FILETRANS","idfile":"u1","filename":"/x/u1",)"
+                                   R"("progress":"0","control":"c1","operation":"RECEIVE",)"
+                                   R"("status":"PAUSED","filesize":"4096"})"));
+    EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.UpdateRow]"), kPromptMs));
+    EXPECT_TRUE(master.waitForLog(givenUp)) << master.logText().toStdString();
+
+    // Once it has gone, a well-behaved owner's text and files arrive.
+    hostile.stop();
+    copy("after the silent owner");
+    const auto text = master.readCommand(QStringLiteral("CLIPCHANGETXT"));
+    ASSERT_TRUE(text) << master.programOutput().toStdString();
+    EXPECT_EQ(text->value(QStringLiteral("$.txt")), QStringLiteral("after the silent owner"));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("f.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    copy(QUrl::fromLocalFile(path).toEncoded() + "\r\n", QStringLiteral("text/uri-list"));
+    const auto files = master.readCommand(QStringLiteral("CLIPCHANGE"));
+    ASSERT_TRUE(files) << master.programOutput().toStdString();
+    EXPECT_EQ(files->value(QStringLiteral("$.files[0].filename")), path);
+
+    // QUIT ends it promptly while a silent owner keeps taking the clipboard.
+    ASSERT_TRUE(hostile.ignore(x.display(), std::chrono::milliseconds(200)));
+    const int before = hostile.requests();
+    ASSERT_TRUE(PumpUntil([&] { return hostile.requests() > before; }));
+    master.sendLine(QStringLiteral(R"({"command":"QUIT"})"));
+    EXPECT_TRUE(master.waitForExit(kPromptMs));
+    EXPECT_EQ(master.exitCode(), 0);
 }
 
 } // namespace

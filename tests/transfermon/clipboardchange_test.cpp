@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace transfermon {
 namespace {
@@ -190,6 +193,63 @@ TEST_F(ClipboardChangeTest, UnreadableTextIsLeftOutAndSendsNothingAlone)
     clipboard.copyFiles({a}, QStringLiteral("abc"));
     EXPECT_EQ(message(), QStringLiteral(R"({"command":"CLIPCHANGE","files":[)") + fileEntry(a, 3) +
                              QStringLiteral("]}"));
+}
+
+TEST_F(ClipboardChangeTest, AFileWhoseNameIsNoUtf8TextIsLeftOutAlone)
+{
+    // A name in Latin-1, as an older system or an archive leaves it: no UTF-8 text.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray latin1 = folder + "/caf\xE9.txt";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // QTemporaryDir cannot remove a name that is no text.
+    const std::unique_ptr<const char, void (*)(const char *)> removal(
+        latin1.constData(), [](const char *path) { ::unlink(path); });
+    const QString good = file("good.txt");
+    const QString utf8 = file("caf\xC3\xA9 2.txt");
+    const QByteArray goodUrl = QUrl::fromLocalFile(good).toEncoded();
+    const QString leftOut =
+        kTag + QStringLiteral(" a file whose name is no UTF-8 text is left out: ");
+    const struct
+    {
+        const char *name;
+        QByteArray uriList;
+        QStringList sent; // the files in the message; none: nothing is sent
+        int leftOut;      // lines about a file left out
+    } cases[] = {
+        {"before the good one",
+         "file://" + folder + "/caf%E9.txt\r\n" + goodUrl + "\r\n",
+         {good},
+         1},
+        {"after the good one", goodUrl + "\nfile://" + folder + "/caf%e9.txt", {good}, 1},
+        {"UTF-8 names are read through the file-name encoding",
+         "file://" + folder + "/caf%C3%A9%202.txt\r\n" + goodUrl,
+         {utf8, good},
+         0},
+        {"only such a file", "file://" + folder + "/caf%E9.txt\r\n", {}, 1},
+    };
+    for (const auto &c : cases) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("text/uri-list"), c.uriList);
+        data->setText(QStringLiteral("copied"));
+        clipboard.copy(std::move(data));
+        const qsizetype before = log.texts().size();
+        QString expected;
+        if (!c.sent.isEmpty()) {
+            expected = QStringLiteral(R"({"command":"CLIPCHANGETXT","txt":"copied",)"
+                                      R"("command":"CLIPCHANGE","files":[)");
+            for (const QString &path : c.sent)
+                expected += fileEntry(path, 3) + u',';
+            expected.back() = u']';
+            expected += u'}';
+        }
+        EXPECT_EQ(message(), expected) << c.name;
+        const QStringList lines = log.texts().mid(before).filter(leftOut);
+        EXPECT_EQ(lines.size(), c.leftOut) << c.name;
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.endsWith(QStringLiteral("/caf%E9.txt"))) << line.toStdString();
+    }
 }
 
 TEST_F(ClipboardChangeTest, LastWriteIsLocalTime)

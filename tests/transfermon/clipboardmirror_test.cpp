@@ -93,6 +93,7 @@ TEST_F(ClipboardMirrorTest, NothingGoesWhileSharingIsOffOrForTheRemoteSidesText)
 {
     GV_ShareClipboard = false;
     clipboard.copyText(QStringLiteral("private"));
+    EXPECT_EQ(clipboard.readsAsked, 0); // not even read
     GV_ShareClipboard = true;
     mirror.SetClip(QStringLiteral("from the peer"));
     EXPECT_EQ(clipboard.programSets, 1);
@@ -103,6 +104,46 @@ TEST_F(ClipboardMirrorTest, NothingGoesWhileSharingIsOffOrForTheRemoteSidesText)
     // The next change of the user's goes, and is the first thing the master hears.
     clipboard.copyText(QStringLiteral("mine"));
     EXPECT_EQ(nextMessage(), QStringLiteral(R"({"command":"CLIPCHANGETXT","txt":"mine"})"));
+}
+
+TEST_F(ClipboardMirrorTest, AChangeGoesOnlyOnceItsContentIsReadAndSharingIsStillOn)
+{
+    clipboard.readsWait = true;
+    const struct
+    {
+        const char *name;
+        std::function<void()> meanwhile;
+        std::function<void()> end;
+        QString line; // "": the change is sent
+    } cases[] = {
+        {"read", [] {}, [&] { clipboard.answerRead(); }, QString()},
+        {"given up", [] {},
+         [&] { clipboard.giveUpRead(QStringLiteral("its owner did not answer within 1000 ms")); },
+         QStringLiteral("[TFmain.WMClipboardUpdate] the clipboard was not read, the change is "
+                        "not sent: its owner did not answer within 1000 ms")},
+        {"sharing switched off meanwhile", [] { GV_ShareClipboard = false; },
+         [&] { clipboard.answerRead(); },
+         QStringLiteral("[TFmain.WMClipboardUpdate] sharing is off")},
+    };
+    for (const auto &c : cases) {
+        const int asked = clipboard.readsAsked;
+        clipboard.copyText(QString::fromLatin1(c.name));
+        EXPECT_EQ(clipboard.readsAsked, asked + 1) << c.name;
+        c.meanwhile();
+        const qsizetype before = log.texts().size();
+        c.end();
+        GV_ShareClipboard = true;
+        if (c.line.isEmpty()) {
+            EXPECT_TRUE(nextMessage().contains(QString::fromLatin1(c.name))) << c.name;
+        } else {
+            EXPECT_TRUE(log.texts().mid(before).contains(c.line)) << c.name;
+        }
+    }
+    // Only the changes that were read, with sharing on, reached the master.
+    clipboard.copyText(QStringLiteral("last"));
+    clipboard.answerRead();
+    EXPECT_TRUE(nextMessage().contains(QStringLiteral("last")));
+    EXPECT_EQ(master.history().filter(QStringLiteral("CLIPCHANGETXT")).size(), 2);
 }
 
 TEST_F(ClipboardMirrorTest, FilesCopiedWhileAnAgentRunsStopItFirst)

@@ -1,0 +1,59 @@
+#pragma once
+// A connection of its own to the X server of $DISPLAY (xcb), with the default screen's root
+// window. Every reply is waited for only until the session's deadline, set when it is made, so
+// a hung X server cannot hold the caller longer; a reply that failed or did not come in time is
+// null. One thread at a time; the connection closes with the object.
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+struct XFree
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T> using XReply = std::unique_ptr<T, XFree>;
+
+class XSession
+{
+public:
+    explicit XSession(int timeoutMs);
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool ok() const;
+    xcb_connection_t *c() const { return m_c; }
+    xcb_window_t root() const { return m_root; }
+
+    // The reply of the request with this sequence number.
+    template <typename T> XReply<T> await(unsigned int sequence)
+    {
+        return XReply<T>(static_cast<T *>(awaitReply(sequence)));
+    }
+
+    // XCB_ATOM_NONE when it could not be had.
+    xcb_atom_t atom(const char *name);
+    XReply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t property,
+                                              xcb_atom_t type, std::uint32_t longLength = 1024);
+    // The 32-bit items of a property; empty when it is missing.
+    std::vector<std::uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+    // A property of 8-bit items read as UTF-8; empty when it is missing.
+    QString text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+
+private:
+    void *awaitReply(unsigned int sequence);
+
+    const std::chrono::steady_clock::time_point m_deadline;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+};
+
+} // namespace platform
