@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,19 @@ protected:
         const auto reply = master.readMessage();
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->value("$.command"), "COMMANDLINE") << reply->value("$").toStdString();
+    }
+
+    // As the desktop's settings panel would, while no agent runs.
+    void setUserWallpaperMode(const char *mode)
+    {
+        QFile file(QDir(home.path()).filePath(".config/glib-2.0/settings/keyfile"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.replace(QRegularExpression(QStringLiteral("picture-options='[^']*'")),
+                     QStringLiteral("picture-options='%1'").arg(QLatin1String(mode)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
     }
 
     QString keyfile() const
@@ -322,6 +336,39 @@ TEST_F(TrayagentE2E, WallpaperIsHiddenOnceAndRestored)
     barrier();
     EXPECT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
     ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+}
+
+TEST_F(TrayagentE2E, AWallpaperTheUserSwitchedOffStaysOffAfterTheNextHideAndShow)
+{
+    startAgent();
+    ASSERT_TRUE(
+        master.sendLines({R"({"command":"HIDEWALPAPER"})", R"({"command":"SHOWWALPAPER"})"}));
+    barrier();
+    ASSERT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQCPIPE"})"));
+    ASSERT_TRUE(master.waitForExit());
+
+    setUserWallpaperMode("none");
+    startAgent();
+    ASSERT_TRUE(
+        master.sendLines({R"({"command":"HIDEWALPAPER"})", R"({"command":"SHOWWALPAPER"})"}));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+}
+
+TEST_F(TrayagentE2E, AWallpaperHiddenByAnAgentThatWasKilledIsRestoredByTheNext)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    barrier();
+    ASSERT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+    master.process().kill();
+    ASSERT_TRUE(master.waitForExit());
+
+    startAgent();
     ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
     barrier();
     EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
