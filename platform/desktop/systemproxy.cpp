@@ -149,8 +149,8 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { finish({std::nullopt, true}); });
         m_timer.start(timeout);
         if (m_flight->event >= 0) {
-            m_notifier = new QSocketNotifier(m_flight->event, QSocketNotifier::Read, this);
-            connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            m_notifier = std::make_unique<QSocketNotifier>(m_flight->event, QSocketNotifier::Read);
+            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
                 finish({m_flight->result(), false});
             });
         } else {
@@ -165,24 +165,24 @@ private:
         if (!m_done)
             return;
         m_timer.stop();
-        if (m_notifier != nullptr)
+        if (m_notifier)
             m_notifier->setEnabled(false);
         const ProxyLookups::Done done = std::exchange(m_done, nullptr);
         deleteLater();
         try {
             done(answer);
         } catch (const std::exception &e) {
-            GF_WriteLog(QStringLiteral("[SystemProxyLookup] EX ") + QString::fromUtf8(e.what()),
-                        true);
+            GF_WriteLog(QStringLiteral("[ProxyLookups] EX ") + QString::fromUtf8(e.what()), true);
         } catch (...) {
-            GF_WriteLog(QStringLiteral("[SystemProxyLookup] EX unknown exception"), true);
+            GF_WriteLog(QStringLiteral("[ProxyLookups] EX unknown exception"), true);
         }
     }
 
     std::shared_ptr<ProxyLookups::Flight> m_flight;
     ProxyLookups::Done m_done;
     QTimer m_timer;
-    QSocketNotifier *m_notifier = nullptr; // child
+    // After the flight: it goes first, while the descriptor it watches is still open.
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace
