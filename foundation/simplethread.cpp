@@ -2,7 +2,13 @@
 
 #include "foundation/writelog.h"
 
+#include <atomic>
 #include <exception>
+
+namespace {
+// Plain and lock-free: read at the very end of the process, after other statics may be gone.
+std::atomic<int> g_unjoinedWork{0};
+} // namespace
 
 TSimpleThread::TSimpleThread(TThreadExecuteEvent executeEvent)
 {
@@ -47,4 +53,19 @@ void TSimpleThread::Execute(std::stop_token stop, const TThreadExecuteEvent &exe
     } catch (...) {
         GF_WriteLog(QStringLiteral("[TSimpleThread.Execute] unknown exception"), true);
     }
+}
+
+TUnjoinedWork::TUnjoinedWork() noexcept
+{
+    g_unjoinedWork.fetch_add(1, std::memory_order_acq_rel);
+}
+
+TUnjoinedWork::~TUnjoinedWork()
+{
+    g_unjoinedWork.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+bool TUnjoinedWork::AnyRunning() noexcept
+{
+    return g_unjoinedWork.load(std::memory_order_acquire) > 0;
 }

@@ -37,3 +37,19 @@ private:
     std::future<void> FEnded;
     std::jthread FThread; // after FEnded: joined before the future goes
 };
+
+// Work left to finish alone on a detached thread that the end of the process must not meet: a
+// call that may never return, into a library whose own clean-up at exit waits for it (the
+// toolkit's proxy query joins its helper thread there). While any is held, the orderly end
+// leaves with _exit once the log is drained (frame/startup.h). Made by the thread that starts
+// the work, before starting it; released by the work when it is done. Any thread.
+class TUnjoinedWork
+{
+public:
+    TUnjoinedWork() noexcept;
+    ~TUnjoinedWork();
+    TUnjoinedWork(const TUnjoinedWork &) = delete;
+    TUnjoinedWork &operator=(const TUnjoinedWork &) = delete;
+
+    static bool AnyRunning() noexcept;
+};

@@ -2,6 +2,7 @@
 
 #include "foundation/globalvars.h"
 #include "foundation/processfunctions.h"
+#include "foundation/simplethread.h"
 #include "foundation/switches.h"
 #include "foundation/txtfilelog.h"
 #include "foundation/writelog.h"
@@ -18,7 +19,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstdio>
 #include <utility>
+
+#include <unistd.h>
 
 namespace frame {
 
@@ -201,6 +205,12 @@ int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool s
 int EndProgram(int exitCode)
 {
     GF_FlushLog();
+    // Work stuck in a call that never returned would hold the static clean-up for good (or meet
+    // what it frees): everything the end owes is done, so leave without it.
+    if (TUnjoinedWork::AnyRunning()) {
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
     return exitCode;
 }
 

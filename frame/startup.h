@@ -79,7 +79,9 @@ using MainFormFactory = std::function<std::unique_ptr<QWidget>()>;
 // (0 after a signal).
 int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart);
 
-// Drains the log (bounded, about 2 s) and gives back exitCode.
+// Drains the log (bounded, about 2 s) and gives back exitCode; while unjoined work still runs
+// (foundation/simplethread.h), ends the process here with exitCode instead, skipping the static
+// clean-up that would wait for it.
 int EndProgram(int exitCode);
 
 } // namespace frame

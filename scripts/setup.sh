@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev nlohmann-json3-dev
   xvfb xauth xdotool x11-utils xclip trayer imagemagick fonts-roboto
   dbus dbus-x11
-  libglib2.0-dev gsettings-desktop-schemas dunst
+  libglib2.0-dev gsettings-desktop-schemas libproxy1-plugin-gsettings dunst
 )
 
 missing=()

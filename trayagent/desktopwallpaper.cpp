@@ -21,8 +21,10 @@ QString GF_Hide_Wallpaper()
         return {};
     }
     const QString shown = *current == kNone ? QString() : *current;
-    // Kept before it is replaced: a wallpaper whose mode could not be kept stays as it is.
-    if (!shown.isEmpty() && !platform::RememberWallpaperMode(shown, &error)) {
+    // Kept before it is replaced: a wallpaper whose mode could not be kept stays as it is. One
+    // that is off already keeps nothing, also not what an earlier hide kept: the user's "none"
+    // is what a restore must leave.
+    if (!platform::RememberWallpaperMode(shown, &error)) {
         GF_WriteLog(QStringLiteral("[GF_Hide_Wallpaper] EX ") + error, true);
         return {};
     }
@@ -51,6 +53,10 @@ void GF_Show_Wallpaper()
         GF_WriteLog(QStringLiteral("[GF_Show_Wallpaper] EX ") + error, true);
         return;
     }
+    // Restored: the kept mode is spent. Left in place, it would switch the picture on again
+    // after the user has switched it off.
+    if (!platform::RememberWallpaperMode(QString(), &error))
+        GF_WriteLog(QStringLiteral("[GF_Show_Wallpaper] reg.WriteString EX ") + error, true);
     GF_WriteLog(QStringLiteral("[GF_Show_Wallpaper] "), false);
     GV_WallpaperShown = true;
 }

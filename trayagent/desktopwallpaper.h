@@ -1,9 +1,10 @@
 #pragma once
 // Hiding and restoring the desktop wallpaper for a remote session. Hiding switches the picture
 // off and keeps what it replaced, so that restoring (also by a later run) brings it back; a
-// wallpaper this agent has hidden is not hidden again. When the current wallpaper cannot be
-// read, hiding changes nothing: the user's setting is never lost. Errors are logged; nothing
-// throws. Main thread.
+// wallpaper this agent has hidden is not hidden again. What is kept lasts until a restore has
+// applied it; hiding a wallpaper that is already off keeps nothing, so the restore after it
+// leaves the desktop as it is. When the current wallpaper cannot be read, hiding changes
+// nothing: the user's setting is never lost. Errors are logged; nothing throws. Main thread.
 
 #include <QString>
 

@@ -210,15 +210,20 @@ void HideWallpaper(TFmain &, const platform::JsonReader &)
 
 void ProxyInfo(TFmain &form, const platform::JsonReader &)
 {
-    QString host;
-    std::int32_t port = 0;
-    const bool found = NF_GetSystemProxy(host, port);
-    form.SendReply([&](platform::JsonWriter &reply) {
-        reply.add(QStringLiteral("command"), QStringLiteral("PROXYINFO"));
-        reply.add(QStringLiteral("found"), found ? QStringLiteral("1") : QStringLiteral("0"));
-        if (found) {
-            reply.add(QStringLiteral("proxy_host"), host);
-            reply.add(QStringLiteral("proxy_port"), QString::number(port));
+    // Answered later, on the loop: the commands after this one do not wait for the desktop.
+    NF_GetSystemProxy(&form, [&form](bool found, const QString &host, std::int32_t port) {
+        try {
+            form.SendReply([&](platform::JsonWriter &reply) {
+                reply.add(QStringLiteral("command"), QStringLiteral("PROXYINFO"));
+                reply.add(QStringLiteral("found"),
+                          found ? QStringLiteral("1") : QStringLiteral("0"));
+                if (found) {
+                    reply.add(QStringLiteral("proxy_host"), host);
+                    reply.add(QStringLiteral("proxy_port"), QString::number(port));
+                }
+            });
+        } catch (...) {
+            GF_WriteLog(kDataInTag + QStringLiteral(" EX ") + frame::currentExceptionText(), true);
         }
     });
 }

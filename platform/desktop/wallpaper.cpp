@@ -99,7 +99,10 @@ bool RememberWallpaperMode(const QString &mode, QString *error)
     const QString file = StoreFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSettings store(file, QSettings::IniFormat);
-    store.setValue(kStoreKey, mode);
+    if (mode.isEmpty())
+        store.remove(kStoreKey);
+    else
+        store.setValue(kStoreKey, mode);
     store.sync();
     if (store.status() != QSettings::NoError) {
         if (error)

@@ -23,6 +23,8 @@ bool WriteWallpaperMode(const QString &mode, QString *error);
 
 // The mode kept by the last hide; empty when none is kept.
 QString RememberedWallpaperMode();
+// Keeps mode in place of the kept one; an empty mode keeps none. False (with error) when the
+// store cannot be written.
 bool RememberWallpaperMode(const QString &mode, QString *error);
 
 } // namespace platform

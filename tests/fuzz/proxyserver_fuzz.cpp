@@ -3,7 +3,7 @@
 // Input: the text.
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
-#include "trayagent/networkfunctions.h"
+#include "platform/desktop/systemproxy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = FuzzText(data, size);
-    QString host = QStringLiteral("\x01");
-    std::int32_t port = -7;
-    if (!trayagent::NF_ParseProxyServer(text, host, port)) {
-        FUZZ_CHECK(host == QStringLiteral("\x01") && port == -7, FuzzShow(text));
+    const std::optional<platform::ProxyServer> server = platform::ParseProxyServer(text);
+    if (!server)
         return 0;
-    }
+    const QString &host = server->host;
     FUZZ_CHECK(!host.isEmpty() && !host.contains(u'@') && !host.contains(u'/') &&
                    text.contains(host),
                FuzzShow(host) + QStringLiteral(" from ") + FuzzShow(text));

@@ -10,6 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,9 @@ protected:
         };
         for (const auto &[name, value] : env)
             master.setEnvironment(QString::fromLatin1(name), value);
+        // Outside a GNOME session libproxy reads only the environment for the proxy.
+        master.unsetEnvironment("DESKTOP_SESSION");
+        master.unsetEnvironment("GNOME_DESKTOP_SESSION_ID");
         ASSERT_TRUE(master.listen()) << master.error().toStdString();
     }
 
@@ -118,6 +125,19 @@ protected:
         const auto reply = master.readMessage();
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->value("$.command"), "COMMANDLINE") << reply->value("$").toStdString();
+    }
+
+    // As the desktop's settings panel would, while no agent runs.
+    void setUserWallpaperMode(const char *mode)
+    {
+        QFile file(QDir(home.path()).filePath(".config/glib-2.0/settings/keyfile"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.replace(QRegularExpression(QStringLiteral("picture-options='[^']*'")),
+                     QStringLiteral("picture-options='%1'").arg(QLatin1String(mode)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
     }
 
     QString keyfile() const
@@ -272,17 +292,72 @@ TEST_F(TrayagentE2E, RepliesCarryExactlyTheirMembers)
     EXPECT_TRUE(line->value("$.cmdln").contains(TrayagentBin()));
 }
 
-TEST_F(TrayagentE2E, ProxyFromTheEnvironmentWithoutItsCredentials)
+TEST_F(TrayagentE2E, ProxyFromTheEnvironmentOrTheDesktopSettingsWithoutCredentials)
 {
-    master.setEnvironment("https_proxy", "http://alice:s3cr3t@proxy.example:3128/");
-    startAgent();
-    ASSERT_TRUE(master.sendLine(R"({"command":"PROXYINFO"})"));
-    const auto proxy = master.readLine();
-    ASSERT_TRUE(proxy);
-    EXPECT_EQ(*proxy,
-              R"({"command":"PROXYINFO","found":"1","proxy_host":"proxy.example","proxy_port":"3128"})");
-    waitForLogToCatchUp();
+    const struct
+    {
+        const char *name;
+        const char *value;
+        const char *expected;
+    } cases[] = {
+        {"https_proxy", "http://alice:s3cr3t@proxy.example:3128/",
+         R"("proxy_host":"proxy.example","proxy_port":"3128")"},
+        {"https_proxy", "proxy.example:8081",
+         R"("proxy_host":"proxy.example","proxy_port":"8081")"},
+        {"https_proxy", "https://secure.example:443",
+         R"("proxy_host":"secure.example","proxy_port":"443")"},
+        // The desktop's own settings (GSettings), which libproxy reads in a GNOME session.
+        {"DESKTOP_SESSION", "gnome", R"("proxy_host":"desktop.example","proxy_port":"3129")"},
+    };
+    QFile settings(homePath(".config/glib-2.0/settings/keyfile"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[system/proxy]\nmode='manual'\n\n[system/proxy/https]\n"
+                   "host='desktop.example'\nport=3129\n");
+    settings.close();
+    for (const auto &c : cases) {
+        master.setEnvironment(c.name, c.value);
+        startAgent();
+        ASSERT_TRUE(master.sendLine(R"({"command":"PROXYINFO"})"));
+        const auto proxy = master.readLine();
+        ASSERT_TRUE(proxy) << c.value;
+        EXPECT_EQ(*proxy, QStringLiteral(R"({"command":"PROXYINFO","found":"1",%1})")
+                              .arg(QLatin1String(c.expected)))
+            << c.value;
+        ASSERT_TRUE(master.sendLine(R"({"command":"REQCPIPE"})"));
+        ASSERT_TRUE(master.waitForExit());
+        master.unsetEnvironment(c.name);
+    }
     EXPECT_FALSE(master.logText().contains("s3cr3t"));
+}
+
+// A PAC address whose server takes the connection and never answers: libproxy waits for good.
+TEST_F(TrayagentE2E, AProxyQueryThatNeverEndsIsGivenUpWhileTheAgentGoesOn)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    master.setEnvironment(
+        "https_proxy",
+        QStringLiteral("pac+http://127.0.0.1:%1/proxy.pac").arg(silent.serverPort()));
+    startAgent();
+    ASSERT_TRUE(master.sendLines({R"({"command":"PROXYINFO"})", R"({"command":"COMMANDLINE"})"}));
+    const auto meanwhile = master.readMessage();
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(meanwhile->value("$.command"), "COMMANDLINE");
+    for (int request = 0; request < 2; ++request) {
+        if (request > 0) {
+            // Asked again while the first query still hangs.
+            ASSERT_TRUE(master.sendLine(R"({"command":"PROXYINFO"})"));
+        }
+        const auto proxy = master.readLine();
+        ASSERT_TRUE(proxy) << request;
+        EXPECT_EQ(*proxy, R"({"command":"PROXYINFO","found":"0"})");
+    }
+    EXPECT_TRUE(master.waitForLog("[NF_GetSystemProxy] the proxy settings gave no answer"));
+    master.process().terminate();
+    ASSERT_TRUE(master.waitForExit(10000)) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
 }
 
 TEST_F(TrayagentE2E, OpensOnlyWebAddressesAsOneArgument)
@@ -388,6 +463,39 @@ TEST_F(TrayagentE2E, WallpaperIsHiddenOnceAndRestored)
     barrier();
     EXPECT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
     ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+}
+
+TEST_F(TrayagentE2E, AWallpaperTheUserSwitchedOffStaysOffAfterTheNextHideAndShow)
+{
+    startAgent();
+    ASSERT_TRUE(
+        master.sendLines({R"({"command":"HIDEWALPAPER"})", R"({"command":"SHOWWALPAPER"})"}));
+    barrier();
+    ASSERT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+    ASSERT_TRUE(master.sendLine(R"({"command":"REQCPIPE"})"));
+    ASSERT_TRUE(master.waitForExit());
+
+    setUserWallpaperMode("none");
+    startAgent();
+    ASSERT_TRUE(
+        master.sendLines({R"({"command":"HIDEWALPAPER"})", R"({"command":"SHOWWALPAPER"})"}));
+    barrier();
+    EXPECT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+}
+
+TEST_F(TrayagentE2E, AWallpaperHiddenByAnAgentThatWasKilledIsRestoredByTheNext)
+{
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    barrier();
+    ASSERT_TRUE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+    master.process().kill();
+    ASSERT_TRUE(master.waitForExit());
+
+    startAgent();
     ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
     barrier();
     EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
