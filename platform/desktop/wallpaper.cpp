@@ -1,12 +1,12 @@
 #include "platform/desktop/wallpaper.h"
 
+#include "foundation/ini.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <gio/gio.h>
-
 #include <memory>
 
 namespace platform {
@@ -49,7 +49,8 @@ QString StoreFile()
            QStringLiteral("/CorvaneRemote/wallpaper.ini");
 }
 
-const QString kStoreKey = QStringLiteral("wallpaper/picture-options");
+const QString kStoreSection = QStringLiteral("wallpaper");
+const QString kStoreKey = QStringLiteral("picture-options");
 
 } // namespace
 
@@ -91,20 +92,15 @@ bool WriteWallpaperMode(const QString &mode, QString *error)
 
 QString RememberedWallpaperMode()
 {
-    return QSettings(StoreFile(), QSettings::IniFormat).value(kStoreKey).toString().trimmed();
+    return IniReadString(StoreFile(), kStoreSection, kStoreKey, QString(), true).trimmed();
 }
 
 bool RememberWallpaperMode(const QString &mode, QString *error)
 {
     const QString file = StoreFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSettings store(file, QSettings::IniFormat);
-    if (mode.isEmpty())
-        store.remove(kStoreKey);
-    else
-        store.setValue(kStoreKey, mode);
-    store.sync();
-    if (store.status() != QSettings::NoError) {
+    // An empty value keeps nothing.
+    if (!IniWriteString(file, kStoreSection, kStoreKey, mode, true)) {
         if (error)
             *error = QStringLiteral("%1 cannot be written").arg(file);
         return false;

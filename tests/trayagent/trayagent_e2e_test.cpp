@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -499,6 +500,20 @@ TEST_F(TrayagentE2E, AWallpaperHiddenByAnAgentThatWasKilledIsRestoredByTheNext)
     ASSERT_TRUE(master.sendLine(R"({"command":"SHOWWALPAPER"})"));
     barrier();
     EXPECT_TRUE(keyfile().contains("picture-options='zoom'")) << keyfile().toStdString();
+}
+
+// What stands in place of the agent's own store is not waited on: the wallpaper stays as it
+// is, since what it replaces could not be kept.
+TEST_F(TrayagentE2E, AStoreThatIsNoFileLeavesTheWallpaperAloneWithoutWaiting)
+{
+    const QString folder = QDir(home.path()).filePath(".config/CorvaneRemote");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/wallpaper.ini").constData(), 0600), 0);
+    startAgent();
+    ASSERT_TRUE(master.sendLine(R"({"command":"HIDEWALPAPER"})"));
+    barrier();
+    EXPECT_FALSE(keyfile().contains("picture-options='none'")) << keyfile().toStdString();
+    EXPECT_TRUE(master.waitForLog("wallpaper.ini not read: not a regular file"));
 }
 
 TEST_F(TrayagentE2E, WallpaperOnADesktopWithoutItsSettingsIsLeftAlone)
