@@ -161,7 +161,11 @@ int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool s
     // is being made waits for the loop.
     EndSignals::install();
     SelectPlatform();
-    platform::KeepOffAbsentSessionBus();
+    // Before anything (the toolkit included) connects to the bus.
+    if (const QString why = platform::KeepOffAbsentSessionBus(); !why.isEmpty())
+        GF_WriteLog(QStringLiteral("[UN_Startup.RunMainForm] session bus not usable (") + why +
+                        QStringLiteral("): running without it"),
+                    true);
     int argc = 1;
     QByteArray name(argv0);
     char *argv[] = {name.data(), nullptr};

@@ -2,6 +2,7 @@
 // them: the real programs over the real pipe.
 #include "frame/endsignals.h"
 #include "support/fakemaster.h"
+#include "support/silentbus.h"
 #include "support/xvfbdisplay.h"
 
 #include <QDir>
@@ -19,15 +20,40 @@ struct Program
 {
     const char *name;
     QString (*path)();
-    // A line from the master that the program answers with one log line, and that line.
+    // A line from the master that the program answers with one log line (written with
+    // -debug=1), and that line.
     const char *loggedLine;
     const char *logged;
+    // A line from the master that the program answers over the pipe, and the answer's command;
+    // none where the program answers nothing over the pipe.
+    const char *request;
+    const char *reply;
 };
 
-const Program kTransfermon{"transfermon", &TransfermonBin, R"({"command":"DEBUGMODE","state":"1"})",
-                           "DEBUG MODE ON"};
-const Program kTalkpane{"talkpane", &TalkpaneBin, R"({"command":"RECEIVECHATMSG","msgtopeer":{}})",
-                        "RECEIVECHATMSG without SenderPeer dropped"};
+const Program kTransfermon{
+    "transfermon",   &TransfermonBin, R"({"command":"DEBUGMODE","state":"1"})",
+    "DEBUG MODE ON", nullptr,         nullptr};
+const Program kTalkpane{"talkpane",
+                        &TalkpaneBin,
+                        R"({"command":"RECEIVECHATMSG","msgtopeer":{}})",
+                        "RECEIVECHATMSG without SenderPeer dropped",
+                        R"({"command":"WAKEUP"})",
+                        "WAKEUPME"};
+const Program kTrayagent{"trayagent",
+                         &TrayagentBin,
+                         R"({"command":"DEBUGMODE","state":"1"})",
+                         "DEBUG MODE ON",
+                         R"({"command":"COMMANDLINE"})",
+                         "COMMANDLINE"};
+const Program kInvitedesk{"invitedesk",
+                          &InvitedeskBin,
+                          R"({"command":"INVITELIST","invites":[]})",
+                          "[TFmain.PipeClientInboxDataIn] found 0",
+                          R"({"command":"INVITELIST","invites":[]})",
+                          "WAKEUPME"};
+
+const auto kAllPrograms = ::testing::Values(&kTransfermon, &kTalkpane, &kTrayagent, &kInvitedesk);
+const auto ProgramName = [](const auto &info) { return std::string(info.param->name); };
 
 // Starts the program against the master and reads its announcement.
 void StartAndHello(FakeMaster &master, const Program &program)
@@ -98,7 +124,25 @@ QList<qint64> ProcessesWithEnvironment(const QByteArray &text)
     return found;
 }
 
-class NoSessionBus : public ::testing::TestWithParam<const Program *>
+// A program on a private X display, as on a desktop (with the display's session bus unless the
+// test changes it).
+class OnDisplay : public ::testing::TestWithParam<const Program *>
+{
+protected:
+    void SetUp() override
+    {
+        if (!XvfbDisplay::toolsAvailable())
+            GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
+        ASSERT_TRUE(x.start()) << x.error().toStdString();
+        for (const auto &[name, value] : x.programEnvironment())
+            master.setEnvironment(name, value);
+    }
+
+    XvfbDisplay x;
+    FakeMaster master;
+};
+
+class NoSessionBus : public OnDisplay
 {};
 
 // On a display with no session bus the program must not get one launched for it (the D-Bus
@@ -107,13 +151,6 @@ class NoSessionBus : public ::testing::TestWithParam<const Program *>
 TEST_P(NoSessionBus, LeavesNoProcessBehind)
 {
     const Program &program = *GetParam();
-    if (!XvfbDisplay::toolsAvailable())
-        GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
-    XvfbDisplay x;
-    ASSERT_TRUE(x.start()) << x.error().toStdString();
-    FakeMaster master;
-    for (const auto &[name, value] : x.programEnvironment())
-        master.setEnvironment(name, value);
     master.unsetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     master.unsetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"));
     const QByteArray mark = "CORVANE_TEST_MARK=" + QUuid::createUuid().toByteArray();
@@ -137,6 +174,40 @@ TEST_P(NoSessionBus, LeavesNoProcessBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, NoSessionBus, ::testing::Values(&kTransfermon, &kTalkpane),
-                         [](const auto &info) { return std::string(info.param->name); });
+                         ProgramName);
+
+class SilentSessionBus : public OnDisplay
+{};
+
+// A session bus whose server takes the connection and never answers must not hold up the start:
+// the program runs without it and answers the master at once.
+TEST_P(SilentSessionBus, ProgramStartsAndAnswersWithoutIt)
+{
+    const Program &program = *GetParam();
+    const SilentBus bus;
+    ASSERT_TRUE(bus.isListening());
+    master.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                          QString::fromUtf8(bus.address()));
+    ASSERT_TRUE(master.listen()) << master.error().toStdString();
+    ASSERT_TRUE(master.start(program.path(), {QStringLiteral("-debug=1")}));
+    // Generous deadlines; a program waiting on the bus waits for minutes.
+    ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")))
+        << master.programOutput().toStdString();
+    ASSERT_TRUE(master.sendLine(QString::fromUtf8(program.loggedLine)));
+    EXPECT_TRUE(master.waitForLog(QString::fromUtf8(program.logged)))
+        << master.logText().toStdString();
+    if (program.request) {
+        ASSERT_TRUE(master.sendLine(QString::fromUtf8(program.request)));
+        EXPECT_TRUE(master.readCommand(QString::fromUtf8(program.reply)))
+            << master.programOutput().toStdString();
+    }
+    EXPECT_EQ(master.logText().count(QStringLiteral("session bus not usable")), 1)
+        << master.logText().toStdString();
+    ASSERT_EQ(::kill(pid_t(master.programPid()), SIGTERM), 0);
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_EQ(master.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SilentSessionBus, kAllPrograms, ProgramName);
 
 } // namespace
