@@ -9,9 +9,16 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <ostream>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace {
@@ -28,29 +35,34 @@ struct Program
     // none where the program answers nothing over the pipe.
     const char *request;
     const char *reply;
+    // Its debug line once connected to the master.
+    const char *connected;
 };
 
 const Program kTransfermon{
-    "transfermon",   &TransfermonBin, R"({"command":"DEBUGMODE","state":"1"})",
-    "DEBUG MODE ON", nullptr,         nullptr};
+    "transfermon", &TransfermonBin, R"({"command":"DEBUGMODE","state":"1"})", "DEBUG MODE ON",
+    nullptr,       nullptr,         "[TFMain.ConnectToMasterPipe] Connected "};
 const Program kTalkpane{"talkpane",
                         &TalkpaneBin,
                         R"({"command":"RECEIVECHATMSG","msgtopeer":{}})",
                         "RECEIVECHATMSG without SenderPeer dropped",
                         R"({"command":"WAKEUP"})",
-                        "WAKEUPME"};
+                        "WAKEUPME",
+                        "[TFMain.ConnectToMasterPipe] Connected "};
 const Program kTrayagent{"trayagent",
                          &TrayagentBin,
                          R"({"command":"DEBUGMODE","state":"1"})",
                          "DEBUG MODE ON",
                          R"({"command":"COMMANDLINE"})",
-                         "COMMANDLINE"};
+                         "COMMANDLINE",
+                         "[TFmain.ConnectToMasterPipe()] Connected "};
 const Program kInvitedesk{"invitedesk",
                           &InvitedeskBin,
                           R"({"command":"INVITELIST","invites":[]})",
                           "[TFmain.PipeClientInboxDataIn] found 0",
                           R"({"command":"INVITELIST","invites":[]})",
-                          "WAKEUPME"};
+                          "WAKEUPME",
+                          "[TFMain.ConnectToMasterPipe] connected "};
 
 const auto kAllPrograms = ::testing::Values(&kTransfermon, &kTalkpane, &kTrayagent, &kInvitedesk);
 const auto ProgramName = [](const auto &info) { return std::string(info.param->name); };
@@ -209,5 +221,66 @@ TEST_P(SilentSessionBus, ProgramStartsAndAnswersWithoutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SilentSessionBus, kAllPrograms, ProgramName);
+
+class MasterEnd : public ::testing::TestWithParam<const Program *>
+{};
+
+// The master's pipe is named after its pid, so a program whose master has died can never reach
+// another one: it ends with it, in order (exit code 0, its log complete with the line saying
+// why).
+TEST_P(MasterEnd, ProgramEndsInOrderWithIt)
+{
+    const Program &program = *GetParam();
+    FakeMaster master;
+    ASSERT_TRUE(master.listenInOwnProcess()) << master.error().toStdString();
+    ASSERT_TRUE(master.start(program.path(), {QStringLiteral("-debug=1")}));
+    ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")))
+        << master.programOutput().toStdString();
+    ASSERT_TRUE(master.killMaster());
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_FALSE(master.crashed());
+    EXPECT_EQ(master.exitCode(), 0);
+    const QString log = master.logText();
+    const QString ended = QStringLiteral("master process %1 ended").arg(master.masterPid());
+    EXPECT_EQ(log.count(ended), 1) << log.toStdString();
+    const qsizetype connected = log.indexOf(QString::fromUtf8(program.connected));
+    EXPECT_GE(connected, 0) << log.toStdString();
+    EXPECT_LT(connected, log.indexOf(ended));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, MasterEnd, kAllPrograms, ProgramName);
+
+// In the program's process before it runs: pidfd_open fails as on a kernel without it.
+void RefusePidfdOpen()
+{
+    static sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    static sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+}
+
+// Where the system cannot watch a process, the program says so once and runs as before.
+TEST(MasterEndUnwatchable, ProgramRunsAsBefore)
+{
+    FakeMaster master;
+    master.setProgramSetup(&RefusePidfdOpen);
+    ASSERT_TRUE(master.listen()) << master.error().toStdString();
+    ASSERT_TRUE(master.start(kTransfermon.path(), {QStringLiteral("-debug=1")}));
+    ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")))
+        << master.programOutput().toStdString();
+    ASSERT_TRUE(master.sendLine(QString::fromUtf8(kTransfermon.loggedLine)));
+    ASSERT_TRUE(master.waitForLog(QString::fromUtf8(kTransfermon.logged)));
+    ASSERT_EQ(::kill(pid_t(master.programPid()), SIGTERM), 0);
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_EQ(master.exitCode(), 0);
+    const QString cannot =
+        QStringLiteral("cannot watch master process %1: pidfd_open: ").arg(master.masterPid());
+    EXPECT_EQ(master.logText().count(cannot), 1) << master.logText().toStdString();
+}
 
 } // namespace
