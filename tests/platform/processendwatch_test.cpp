@@ -41,7 +41,7 @@ TEST_F(ProcessEndWatchTest, ReportsTheEndOfAProcessThatIsNotItsChild)
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
     EXPECT_TRUE(PumpUntil([&] { return ends > 0; }));
     EXPECT_FALSE(watch.isWatching());
-    ASSERT_TRUE(shell.waitForFinished());
+    ASSERT_TRUE(PumpUntil([&] { return shell.state() == QProcess::NotRunning; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(ends, 1);
 }
