@@ -14,6 +14,7 @@
 #include "frame/guardedapplication.h"
 #include "frame/windowhelpers.h"
 #include "platform/desktop/sessionbus.h"
+#include "platform/system/processendwatch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -78,6 +79,48 @@ protected:
 private:
     QWidget *m_form;
 };
+
+// The orderly end, once, whichever asks first (a termination signal, the master's end): the
+// form is closed as by its own close, and the loop ends even if the form refuses.
+class OrderlyEnd
+{
+public:
+    explicit OrderlyEnd(QWidget &form)
+        : m_form(form)
+    {}
+
+    void operator()(const LogText &why)
+    {
+        if (std::exchange(m_ending, true))
+            return;
+        GF_WriteLog(why.text, why.error);
+        if (!m_form.close())
+            QCoreApplication::exit(0);
+    }
+
+private:
+    QWidget &m_form;
+    bool m_ending = false;
+};
+
+// The master's pipe carries its pid in its name, so a program whose master has ended can never
+// reach another one: it ends with it. Without a master (pid 0) there is nothing to watch.
+void WatchMaster(platform::ProcessEndWatch &watch, std::int32_t masterPid, OrderlyEnd &end)
+{
+    if (masterPid <= 0)
+        return;
+    const QString pid = QString::number(masterPid);
+    QObject::connect(&watch, &platform::ProcessEndWatch::ended, &watch, [&end, pid] {
+        end({QStringLiteral("[UN_Startup.RunMainForm] master process ") + pid +
+                 QStringLiteral(" ended"),
+             true});
+    });
+    QString error;
+    if (!watch.watch(masterPid, &error))
+        GF_WriteLog(QStringLiteral("[UN_Startup.RunMainForm] cannot watch master process ") + pid +
+                        QStringLiteral(": ") + error,
+                    true);
+}
 
 } // namespace
 
@@ -159,13 +202,18 @@ void SelectPlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart)
+int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart,
+                const std::int32_t &masterPid)
 {
     // From here a termination signal ends the program in order; one that comes while the form
     // is being made waits for the loop.
     EndSignals::install();
     SelectPlatform();
-    platform::KeepOffAbsentSessionBus();
+    // Before anything (the toolkit included) connects to the bus.
+    if (const QString why = platform::KeepOffAbsentSessionBus(); !why.isEmpty())
+        GF_WriteLog(QStringLiteral("[UN_Startup.RunMainForm] session bus not usable (") + why +
+                        QStringLiteral("): running without it"),
+                    true);
     int argc = 1;
     QByteArray name(argv0);
     char *argv[] = {name.data(), nullptr};
@@ -178,15 +226,13 @@ int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool s
         form = createMainForm();
         GF_SetMainForm(form.get());
         FormWatcher watcher(form.get());
-        // The same end as the form's own close; a form that refuses to close ends all the same.
-        EndSignals endSignals([&form, ending = false](int signal) mutable {
-            if (std::exchange(ending, true))
-                return;
-            GF_WriteLog(QStringLiteral("[UN_Startup.RunMainForm] ") + EndSignals::name(signal),
-                        false);
-            if (!form->close())
-                QCoreApplication::exit(0);
+        OrderlyEnd end(*form);
+        EndSignals endSignals([&end](int signal) {
+            end({QStringLiteral("[UN_Startup.RunMainForm] ") + EndSignals::name(signal), false});
         });
+        // After the form's creation, which may have named another master.
+        platform::ProcessEndWatch masterWatch;
+        WatchMaster(masterWatch, masterPid, end);
         if (showAtStart)
             form->show();
         exitCode = QApplication::exec();

@@ -72,12 +72,16 @@ using MainFormFactory = std::function<std::unique_ptr<QWidget>()>;
 // closing does not quit; an exception thrown by an event handler is logged and the loop goes
 // on), creates the main form (its creation runs now), registers it with the window helpers,
 // shows it when showAtStart, and runs the loop until the form has closed. SIGTERM, SIGINT and
-// SIGHUP close the form (and end the loop even if it refuses). Without a session bus the
-// program keeps off D-Bus (platform/desktop/sessionbus.h). Then the orderly end: AppClosing
-// set, the dispatcher shut down (releasing any thread waiting on the main thread), the form
-// destroyed (its threads stop and are joined), the log drained. Returns the loop's exit code
-// (0 after a signal).
-int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart);
+// SIGHUP close the form (and end the loop even if it refuses), and so does the end of the
+// master process whose pid masterPid holds once the form exists (its creation may name another
+// master; 0: none, nothing to watch; where the system cannot watch it, one error line). Without
+// a session bus that answers, the program keeps off D-Bus (platform/desktop/sessionbus.h; one
+// error line when a bus is there but does not answer). Then the orderly end: AppClosing set, the
+// dispatcher shut down (releasing any thread waiting on the main thread), the form destroyed (its
+// threads stop and are joined), the log drained. Returns the loop's exit code (0 after a signal or
+// the master's end).
+int RunMainForm(const char *argv0, const MainFormFactory &createMainForm, bool showAtStart,
+                const std::int32_t &masterPid);
 
 // Drains the log (bounded, about 2 s) and gives back exitCode; while unjoined work still runs
 // (foundation/simplethread.h), ends the process here with exitCode instead, skipping the static

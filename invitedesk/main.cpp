@@ -2,6 +2,7 @@
 #include "foundation/processfunctions.h"
 #include "foundation/switches.h"
 #include "foundation/systeminfo.h"
+#include "frame/framevars.h"
 #include "frame/startup.h"
 #include "invitedesk/globalfunctions.h"
 #include "invitedesk/mainform.h"
@@ -15,5 +16,6 @@ int main(int argc, char *argv[])
     if (!frame::PassesGate({true, {}}))
         return frame::EndProgram(0);
     return frame::RunMainForm(
-        argv[0], [] { return std::make_unique<invitedesk::TFmain>(); }, GF_IsUnderDebugger());
+        argv[0], [] { return std::make_unique<invitedesk::TFmain>(); }, GF_IsUnderDebugger(),
+        GV_FatherPID);
 }

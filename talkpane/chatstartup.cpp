@@ -79,7 +79,7 @@ int RunTalkpane(int argc, char **argv)
                            {QStringLiteral("[TALKPANE] Exited because no Father pid"), true}};
     if (!frame::PassesGate(gate))
         return frame::EndProgram(0);
-    return frame::RunMainForm(argv0, CreateChatWindow, GF_IsUnderDebugger());
+    return frame::RunMainForm(argv0, CreateChatWindow, GF_IsUnderDebugger(), GV_FatherPID);
 }
 
 } // namespace talkpane

@@ -3,6 +3,7 @@
 #include "foundation/switches.h"
 #include "foundation/systeminfo.h"
 #include "foundation/writelog.h"
+#include "frame/framevars.h"
 #include "frame/startup.h"
 #include "transfermon/globalfunctions.h"
 #include "transfermon/mainform.h"
@@ -18,5 +19,6 @@ int main(int argc, char *argv[])
         return frame::EndProgram(0);
     transfermon::GF_WriteDevPidFile();
     return frame::RunMainForm(
-        argv[0], [] { return std::make_unique<transfermon::TFmain>(); }, GF_IsUnderDebugger());
+        argv[0], [] { return std::make_unique<transfermon::TFmain>(); }, GF_IsUnderDebugger(),
+        GV_FatherPID);
 }

@@ -50,7 +50,7 @@ int RunTrayagent(int argc, char **argv)
                 QApplication::setApplicationDisplayName(GV_AppName);
             return std::make_unique<TFmain>();
         },
-        false);
+        false, iCallerPID);
 }
 
 } // namespace trayagent

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -24,31 +25,73 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// The address of an abstract name; false when the name does not fit.
-bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+// The address of a name's bytes in the abstract namespace (after a zero byte), or of a path in
+// the file system; false when they do not fit.
+bool addressOf(const QByteArray &bytes, bool abstract, sockaddr_un &address, socklen_t &length,
+               QString *error)
 {
-    const QByteArray bytes = name.toUtf8();
     address = {};
     address.sun_family = AF_UNIX;
     if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof(address.sun_path)) {
-        setError(error, bytes.isEmpty() ? QStringLiteral("no pipe name")
-                                        : QStringLiteral("pipe name too long"));
+        const QString what = abstract ? QStringLiteral("pipe name") : QStringLiteral("socket path");
+        setError(error, bytes.isEmpty() ? QStringLiteral("no ") + what
+                                        : what + QStringLiteral(" too long"));
         return false;
     }
-    std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
+    // An abstract name starts after a zero byte; a path ends before one (zeroed above).
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), bytes.constData(), size_t(bytes.size()));
     length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
     return true;
+}
+
+SocketFd newSocket(QString *error)
+{
+    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.isValid())
+        setError(error, SocketErrorText(errno));
+    return fd;
 }
 
 // A new socket and the address of name for it; invalid when either cannot be had.
 SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
 {
-    if (!addressOf(name, address, length, error))
+    if (!addressOf(name.toUtf8(), true, address, length, error))
         return {};
-    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.isValid())
-        setError(error, SocketErrorText(errno));
-    return fd;
+    return newSocket(error);
+}
+
+SocketFd connectTo(SocketFd fd, const sockaddr_un &address, socklen_t length, int timeoutMs,
+                   QString *error)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) == 0)
+            return fd;
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err == EINPROGRESS) {
+            // Finishing in the background: wait for it within the time left.
+            pollfd p{fd.get(), POLLOUT, 0};
+            const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+            int result = 0;
+            socklen_t size = sizeof(result);
+            if (ready == 1 && ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &result, &size) == 0 &&
+                result == 0)
+                return fd;
+            setError(error,
+                     ready == 1 ? SocketErrorText(result) : QStringLiteral("connection timed out"));
+            return {};
+        }
+        // A full queue of a server that is there: it may take us in a moment.
+        if (err == EAGAIN && !deadline.hasExpired()) {
+            ::poll(nullptr, 0, int(std::min<qint64>(kRetryMs, deadline.remainingTime())));
+            continue;
+        }
+        setError(error,
+                 err == EAGAIN ? QStringLiteral("connection timed out") : SocketErrorText(err));
+        return {};
+    }
 }
 
 } // namespace
@@ -87,35 +130,19 @@ SocketFd ConnectAbstract(const QString &name, int timeoutMs, QString *error)
     SocketFd fd = newSocketFor(name, address, length, error);
     if (!fd.isValid())
         return {};
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) == 0)
-            return fd;
-        const int err = errno;
-        if (err == EINTR)
-            continue;
-        if (err == EINPROGRESS) {
-            // Finishing in the background: wait for it within the time left.
-            pollfd p{fd.get(), POLLOUT, 0};
-            const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
-            int result = 0;
-            socklen_t size = sizeof(result);
-            if (ready == 1 && ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &result, &size) == 0 &&
-                result == 0)
-                return fd;
-            setError(error,
-                     ready == 1 ? SocketErrorText(result) : QStringLiteral("connection timed out"));
-            return {};
-        }
-        // A full queue of a server that is there: it may take us in a moment.
-        if (err == EAGAIN && !deadline.hasExpired()) {
-            ::poll(nullptr, 0, int(std::min<qint64>(kRetryMs, deadline.remainingTime())));
-            continue;
-        }
-        setError(error,
-                 err == EAGAIN ? QStringLiteral("connection timed out") : SocketErrorText(err));
+    return connectTo(std::move(fd), address, length, timeoutMs, error);
+}
+
+SocketFd ConnectPath(const QByteArray &path, int timeoutMs, QString *error)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!addressOf(path, false, address, length, error))
         return {};
-    }
+    SocketFd fd = newSocket(error);
+    if (!fd.isValid())
+        return {};
+    return connectTo(std::move(fd), address, length, timeoutMs, error);
 }
 
 SocketFd AcceptPending(const SocketFd &listener)

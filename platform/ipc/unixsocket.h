@@ -1,7 +1,8 @@
 #pragma once
 // Plain Unix stream sockets named in the abstract namespace: "\0" followed by the name's UTF-8
-// bytes exactly, no terminating zero. Every socket is non-blocking and closed on exec. Any
-// thread; no state but the descriptors the caller holds.
+// bytes exactly, no terminating zero (other programs' servers may also be reached by a path).
+// Every socket is non-blocking and closed on exec. Any thread; no state but the descriptors the
+// caller holds.
 
 #include <QString>
 
@@ -49,6 +50,8 @@ SocketFd ListenAbstract(const QString &name, QString *error);
 // A socket connected to the server listening on name. While the server's queue of connections
 // is full it tries again until timeoutMs has passed.
 SocketFd ConnectAbstract(const QString &name, int timeoutMs, QString *error);
+// The same for a server listening on a path in the file system (the path's bytes as they are).
+SocketFd ConnectPath(const QByteArray &path, int timeoutMs, QString *error);
 // The next connection waiting on a listening socket; invalid when none is waiting.
 SocketFd AcceptPending(const SocketFd &listener);
 // The text of an errno value.

@@ -5,7 +5,9 @@
 #include "tools/invitecodes/invitecodes.h"
 #include "tools/invitecodes/passphrasefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,29 @@ TEST_F(InboxEndToEnd, WithoutAMasterPidItEndsAtOnceSilently)
     ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
     EXPECT_EQ(master.exitCode(), 0);
     EXPECT_TRUE(master.logText().isEmpty()) << master.logText().toStdString();
+}
+
+// The master named in pid_inbox.ini replaces the switch's: the inbox ends with the master it
+// serves, not with the process the switch names.
+TEST_F(InboxEndToEnd, EndsWithTheMasterNamedInItsPidFile)
+{
+    ASSERT_TRUE(master.listenInOwnProcess()) << master.error().toStdString();
+    QFile pidFile(master.appDataFolder() + QStringLiteral("pid_inbox.ini"));
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QStringLiteral("[remote]\npid=%1\n").arg(master.masterPid()).toUtf8());
+    pidFile.close();
+    // The switch names a process that goes on running: this one.
+    ASSERT_TRUE(master.startWithArguments(
+        InvitedeskBin(), {QStringLiteral("-pid=%1").arg(QCoreApplication::applicationPid())}));
+    ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM")))
+        << master.programOutput().toStdString();
+    ASSERT_TRUE(master.killMaster());
+    ASSERT_TRUE(master.waitForExit()) << master.programOutput().toStdString();
+    EXPECT_EQ(master.exitCode(), 0);
+    EXPECT_EQ(
+        master.logText().count(QStringLiteral("master process %1 ended").arg(master.masterPid())),
+        1)
+        << master.logText().toStdString();
 }
 
 TEST_F(InboxEndToEnd, ClosingWithManyRowsEndsPromptly)

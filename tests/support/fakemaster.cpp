@@ -16,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,12 +25,14 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // A program the test leaves behind (a failed assertion, a crash) ends with the test process.
 // The termination signals start at their default action, as in a desktop session, even when
 // the test runner ignores one (an ignored signal stays ignored across exec).
-void setUpChild(QProcess &process)
+void setUpChild(QProcess &process, void (*more)() = nullptr)
 {
-    process.setChildProcessModifier([] {
+    process.setChildProcessModifier([more] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
             std::signal(signal, SIG_DFL);
+        if (more)
+            more();
     });
 }
 
@@ -83,12 +86,15 @@ FakeMaster::FakeMaster()
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
     setUpChild(m_process);
     setUpChild(m_standIn);
+    setUpChild(m_ownMaster);
+    QObject::connect(&m_ownMaster, &QProcess::readyReadStandardOutput, [this] { readOwnMaster(); });
 }
 
 FakeMaster::~FakeMaster()
 {
     stopProcess(m_process);
     stopProcess(m_standIn);
+    stopProcess(m_ownMaster);
     m_server.disconnectAll();
     m_server.close();
     m_output += m_process.readAll();
@@ -136,6 +142,42 @@ bool FakeMaster::listenAsImpostor()
     return listenOn(m_standIn.processId());
 }
 
+bool FakeMaster::listenInOwnProcess()
+{
+    m_ownMaster.start(StandInMasterBin(), {});
+    if (!m_ownMaster.waitForStarted(kWaitMs)) {
+        m_error = QStringLiteral("cannot start the master's process: ") + m_ownMaster.errorString();
+        return false;
+    }
+    m_masterPid = m_ownMaster.processId();
+    if (!PumpUntil([&] { return m_ownMasterReady; }, kWaitMs)) {
+        m_error = QStringLiteral("the master's process does not listen: ") +
+                  QString::fromUtf8(m_ownMaster.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool FakeMaster::killMaster()
+{
+    return m_ownMaster.state() != QProcess::NotRunning && ::kill(pid_t(m_masterPid), SIGKILL) == 0;
+}
+
+void FakeMaster::readOwnMaster()
+{
+    m_ownMasterOutput += m_ownMaster.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_ownMasterOutput.indexOf('\n')) >= 0) {
+        const QString text = platform::decodeUtf8(m_ownMasterOutput.left(end));
+        m_ownMasterOutput.remove(0, end + 1);
+        // Its first line says that it listens.
+        if (!std::exchange(m_ownMasterReady, true))
+            continue;
+        m_lines.push_back({1, text});
+        m_history << text;
+    }
+}
+
 QString FakeMaster::pipeName() const
 {
     return QStringLiteral("clientremotepipeipworks") + QString::number(m_masterPid);
@@ -180,6 +222,7 @@ bool FakeMaster::start(const QString &program, const QStringList &switches)
 bool FakeMaster::startWithArguments(const QString &program, const QStringList &arguments)
 {
     m_process.setProcessEnvironment(m_env);
+    setUpChild(m_process, m_programSetup);
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(kWaitMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());

@@ -47,6 +47,11 @@ inline QString InvitedeskBin()
 {
     return QStringLiteral(INVITEDESK_BIN);
 }
+// A master in a process of its own (support/standinmaster).
+inline QString StandInMasterBin()
+{
+    return QStringLiteral(STANDINMASTER_BIN);
+}
 
 class FakeMaster
 {
@@ -70,6 +75,12 @@ public:
     // Serves the pipe named after the pid of a sleeping child process instead: a program told
     // that pid finds a server whose process is not the one it was told of.
     bool listenAsImpostor();
+    // Leaves the pipe to a master in a process of its own (support/standinmaster), so that the
+    // master can end as a real one does: killMaster(). The lines it receives arrive here as
+    // ever (as connection 1); nothing can be sent to the program.
+    bool listenInOwnProcess();
+    // SIGKILL to that master's process.
+    bool killMaster();
     // The pid in the pipe name, and so the one the programs get with -pid=.
     qint64 masterPid() const { return m_masterPid; }
     QString pipeName() const;
@@ -85,6 +96,9 @@ public:
     void setEnvironment(const QString &name, const QString &value);
     // A variable of the test's environment that the program must not see.
     void unsetEnvironment(const QString &name);
+    // Runs in the program's process after its own set-up, before the program runs (system calls
+    // only): for a program that must meet a narrower system.
+    void setProgramSetup(void (*setup)()) { m_programSetup = setup; }
     // Starts the program with "-pid=<masterPid()>" followed by the switches.
     bool start(const QString &program, const QStringList &switches = {});
     // Starts the program with exactly these arguments.
@@ -145,6 +159,7 @@ public:
 
 private:
     bool listenOn(qint64 pid);
+    void readOwnMaster();
     void stopProcess(QProcess &process);
 
     ScopedCoreApp m_app;
@@ -152,6 +167,10 @@ private:
     platform::PipeServer m_server;
     QProcess m_process;
     QProcess m_standIn;
+    QProcess m_ownMaster;
+    QByteArray m_ownMasterOutput;
+    bool m_ownMasterReady = false;
+    void (*m_programSetup)() = nullptr;
     QByteArray m_output;
     QProcessEnvironment m_env;
     qint64 m_masterPid = 0;
