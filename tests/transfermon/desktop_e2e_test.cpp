@@ -1,6 +1,6 @@
 // The transfer monitor's window on a desktop as users have it: a private X server with a real
-// window manager and a panel that reserves a strip along the top of the screen. How its title
-// strip moves it (the frame's dragger, shared by every frameless window).
+// window manager and a panel that reserves a strip along the top of the screen. Where the window
+// opens, and how its title strip moves it (the frame's dragger, shared by every frameless window).
 #include "support/fakemaster.h"
 #include "support/openboxmanager.h"
 #include "support/qtwait.h"
@@ -18,6 +18,7 @@ namespace {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 constexpr int kPanelHeight = 30;
+constexpr QSize kWindowSize(300, 320);
 // A spot on the title, clear of the icon and the window buttons.
 constexpr QPoint kOnTheTitle(100, 15);
 
@@ -102,6 +103,13 @@ protected:
     FakeMaster master;
     QString window;
 };
+
+TEST_F(OnADesktop, OpensAtTheTopRightOfTheWorkAreaBelowTheTopPanel)
+{
+    EXPECT_TRUE(reaches({kScreenWidth - kWindowSize.width(), kPanelHeight}))
+        << "at " << place().x() << "," << place().y();
+    EXPECT_EQ(x.geometry(window)->size(), kWindowSize);
+}
 
 TEST_F(OnADesktop, TheTitleStripMovesTheWindowOnlyByADragAndKeepsItReachable)
 {
