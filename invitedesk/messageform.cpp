@@ -3,6 +3,7 @@
 #include "foundation/langtable.h"
 #include "frame/brandingicon.h"
 #include "frame/formtranslation.h"
+#include "frame/windowdrag.h"
 #include "frame/windowhelpers.h"
 
 #include <QAction>
@@ -174,6 +175,10 @@ TMessageForm::TMessageForm(int closeTimerInterval, QWidget *owner)
     LF_SetDesignClass(imgMainIcon, QStringLiteral("TImage"));
     imgMainIcon->setGeometry(9, 5, 20, 20);
     imgMainIcon->setPixmap(GF_LoadMainIcon(20));
+
+    auto *dragger = new frame::TWindowDragger(this);
+    dragger->watch(pan_title);
+    dragger->watch(imgMainIcon);
 
     CloseButton_MU = new QToolButton(pan_title);
     CloseButton_MU->setObjectName(QStringLiteral("CloseButton_MU"));

@@ -9,7 +9,7 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev nlohmann-json3-dev
-  xvfb xauth xdotool x11-utils xclip trayer imagemagick fonts-roboto
+  xvfb xauth xdotool x11-utils xclip trayer imagemagick fonts-roboto openbox
   dbus dbus-x11
   libglib2.0-dev gsettings-desktop-schemas libproxy1-plugin-gsettings dunst
 )

@@ -134,10 +134,11 @@ void TFmain::showEvent(QShowEvent *event)
     if (m_widgets.imgMainIcon->pixmap().isNull()) {
         m_widgets.imgMainIcon->setPixmap(GF_LoadMainIcon(20));
     }
-    // Top right of the primary screen's work area, each time the window shows.
+    // Top right of the primary screen's work area, each time the window shows: below a panel
+    // along the top, whose strip the work area leaves out.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.x() + area.width() - width(), 0);
+        move(area.x() + area.width() - width(), area.y());
     }
     QWidget::showEvent(event);
 }

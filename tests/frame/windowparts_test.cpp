@@ -29,6 +29,7 @@ protected:
         strip = BuildTitleStrip(&form, GetParam().design);
         layout->addWidget(strip.scGPPanel_Title);
         layout->addStretch(1);
+        form.move(100, 100); // room to move up
         form.show();
     }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -133,6 +134,27 @@ TEST(MessageForm, AClickBeforeTheTimeWinsAndWithoutATimeItWaits)
                    }),
               kResultOk);
     EXPECT_FALSE(counting);
+}
+
+TEST(MessageForm, DraggingItsTitleBarMovesIt)
+{
+    QPoint start;
+    QPoint moved;
+    Show(0, 0, [&](TMessageForm &f) {
+        start = f.pos();
+        const QPointF pressed = f.pan_title->mapToGlobal(QPointF(100, 15));
+        const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, f.pan_title->mapFromGlobal(at), at, Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(f.pan_title, &event);
+        };
+        send(QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+        send(QEvent::MouseMove, pressed + QPointF(-60, 40), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pressed + QPointF(-60, 40), Qt::NoButton);
+        moved = f.pos();
+        f.OkButton->click();
+    });
+    EXPECT_EQ(moved, start + QPoint(-60, 40));
 }
 
 TEST(MessageForm, StaysOnTopOnlyWhenAsked)

@@ -1,9 +1,9 @@
 #include "support/xtestwindow.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -16,9 +16,29 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return atom;
 }
 
+// The 32-bit values of a root window property; empty when unset.
+std::vector<uint32_t> RootValues(xcb_connection_t *c, xcb_window_t root, const char *name,
+                                 xcb_atom_t type)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, Atom(c, name), type, 0, 1024), nullptr);
+    std::vector<uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
 } // namespace
 
 XTestWindow::XTestWindow(const QString &display, const QRect &geometry, bool desktopType)
+    : XTestWindow(display, geometry,
+                  desktopType ? "_NET_WM_WINDOW_TYPE_DESKTOP" : "_NET_WM_WINDOW_TYPE_NORMAL")
+{}
+
+XTestWindow::XTestWindow(const QString &display, const QRect &geometry, const char *type)
     : m_geometry(geometry)
 {
     int screenNumber = 0;
@@ -33,10 +53,9 @@ XTestWindow::XTestWindow(const QString &display, const QRect &geometry, bool des
                       int16_t(geometry.y()), uint16_t(geometry.width()),
                       uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    const xcb_atom_t type = Atom(m_c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t kind =
-        Atom(m_c, desktopType ? "_NET_WM_WINDOW_TYPE_DESKTOP" : "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, type, XCB_ATOM_ATOM, 32, 1, &kind);
+    const xcb_atom_t kind = Atom(m_c, type);
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, Atom(m_c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &kind);
     xcb_map_window(m_c, m_window);
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
 }
@@ -93,12 +112,29 @@ bool XTestWindow::isTopmost()
 
 std::uint32_t XTestWindow::activeWindow()
 {
-    const xcb_atom_t active = Atom(m_c, "_NET_ACTIVE_WINDOW");
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        m_c, xcb_get_property(m_c, 0, m_root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    std::uint32_t id = 0;
-    if (reply != nullptr && xcb_get_property_value_length(reply) >= 4)
-        id = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return id;
+    const std::vector<uint32_t> active =
+        RootValues(m_c, m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
+void XTestWindow::reserveTopStrip()
+{
+    // Left, right, top and bottom, then where each begins and ends along its edge.
+    uint32_t strut[12] = {};
+    strut[2] = uint32_t(m_geometry.bottom() + 1);
+    strut[8] = uint32_t(m_geometry.left());
+    strut[9] = uint32_t(m_geometry.right());
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, Atom(m_c, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+}
+
+int XTestWindow::workAreaTop()
+{
+    const std::vector<uint32_t> current =
+        RootValues(m_c, m_root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+    const std::vector<uint32_t> areas = RootValues(m_c, m_root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    const std::size_t desktop = current.empty() ? 0 : current.front();
+    // x, y, width, height for each desktop
+    return areas.size() < 4 * (desktop + 1) ? -1 : int(areas[4 * desktop + 1]);
 }

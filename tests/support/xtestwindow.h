@@ -1,7 +1,8 @@
 #pragma once
 // A plain X window made by the test itself on a given display (no toolkit): mapped at a place,
-// optionally of type _NET_WM_WINDOW_TYPE_DESKTOP, with the pointer moved over it on request and
-// questions about the root's _NET_ACTIVE_WINDOW and the window's stacking. Test thread only.
+// of type _NET_WM_WINDOW_TYPE_NORMAL, _DESKTOP or another, with the pointer moved over it on
+// request, a strip along the top of the screen reserved by it as a panel does, and questions
+// about the root's _NET_ACTIVE_WINDOW and work area and the window's stacking. Test thread only.
 
 #include <QRect>
 #include <QString>
@@ -14,6 +15,8 @@ class XTestWindow
 {
 public:
     XTestWindow(const QString &display, const QRect &geometry, bool desktopType);
+    // type: the _NET_WM_WINDOW_TYPE_ name, e.g. "_NET_WM_WINDOW_TYPE_DOCK".
+    XTestWindow(const QString &display, const QRect &geometry, const char *type);
     ~XTestWindow();
     XTestWindow(const XTestWindow &) = delete;
     XTestWindow &operator=(const XTestWindow &) = delete;
@@ -28,6 +31,12 @@ public:
     bool isTopmost();
     // The root's _NET_ACTIVE_WINDOW; 0 when unset.
     std::uint32_t activeWindow();
+    // Reserves the strip of the screen's top edge down to the window's bottom, along its width
+    // (_NET_WM_STRUT_PARTIAL), as a top panel does.
+    void reserveTopStrip();
+    // The top of the work area that a window manager publishes now (_NET_WORKAREA of the current
+    // desktop); -1 when there is none.
+    int workAreaTop();
 
 private:
     xcb_connection_t *m_c = nullptr;
