@@ -24,8 +24,15 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+void setCode(int *code, int value)
+{
+    if (code)
+        *code = value;
+}
+
 // The address of an abstract name; false when the name does not fit.
-bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QString *error,
+               int *code)
 {
     const QByteArray bytes = name.toUtf8();
     address = {};
@@ -33,6 +40,7 @@ bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QSt
     if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof(address.sun_path)) {
         setError(error, bytes.isEmpty() ? QStringLiteral("no pipe name")
                                         : QStringLiteral("pipe name too long"));
+        setCode(code, bytes.isEmpty() ? EINVAL : ENAMETOOLONG);
         return false;
     }
     std::memcpy(address.sun_path + 1, bytes.constData(), size_t(bytes.size()));
@@ -41,13 +49,16 @@ bool addressOf(const QString &name, sockaddr_un &address, socklen_t &length, QSt
 }
 
 // A new socket and the address of name for it; invalid when either cannot be had.
-SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error,
+                      int *code = nullptr)
 {
-    if (!addressOf(name, address, length, error))
+    if (!addressOf(name, address, length, error, code))
         return {};
     SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.isValid())
+    if (!fd.isValid()) {
+        setCode(code, errno);
         setError(error, SocketErrorText(errno));
+    }
     return fd;
 }
 
@@ -65,15 +76,16 @@ QString SocketErrorText(int errnum)
     return QString::fromLocal8Bit(std::strerror(errnum));
 }
 
-SocketFd ListenAbstract(const QString &name, QString *error)
+SocketFd ListenAbstract(const QString &name, QString *error, int *code)
 {
     sockaddr_un address;
     socklen_t length = 0;
-    SocketFd fd = newSocketFor(name, address, length, error);
+    SocketFd fd = newSocketFor(name, address, length, error, code);
     if (!fd.isValid())
         return {};
     if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) != 0 ||
         ::listen(fd.get(), SOMAXCONN) != 0) {
+        setCode(code, errno);
         setError(error, SocketErrorText(errno));
         return {};
     }
@@ -118,12 +130,18 @@ SocketFd ConnectAbstract(const QString &name, int timeoutMs, QString *error)
     }
 }
 
-SocketFd AcceptPending(const SocketFd &listener)
+SocketFd AcceptPending(const SocketFd &listener, int *error)
 {
     for (;;) {
         const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0 || (errno != EINTR && errno != ECONNABORTED))
+        if (fd >= 0) {
+            setCode(error, 0);
             return SocketFd(fd);
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        setCode(error, errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno);
+        return {};
     }
 }
 
