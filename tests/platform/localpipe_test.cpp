@@ -438,13 +438,11 @@ public:
             ::close(fd);
         ::setrlimit(RLIMIT_NOFILE, &m_saved);
     }
-    // Takes every free descriptor but keep.
-    void takeAllBut(int keep)
+    // Takes every free descriptor.
+    void takeAll()
     {
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             m_taken << fd;
-        for (int i = 0; i < keep && !m_taken.isEmpty(); ++i)
-            ::close(m_taken.takeLast());
     }
     void giveBack()
     {
@@ -473,9 +471,10 @@ TEST_F(PipeTest, OutOfDescriptorsTheServerWaitsAndRecovers)
     QObject::connect(&server, &PipeServer::acceptStalled,
                      [&](const QString &reason) { stalls << reason; });
     DescriptorLimit limit(16);
-    limit.takeAllBut(1); // for the client's socket
+    // The server takes the connection only from the loop, when no descriptor is left.
     QString error;
     ASSERT_TRUE(client.connectToServer(&error)) << error.toStdString();
+    limit.takeAll();
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     wall.start();

@@ -125,9 +125,13 @@ TEST_F(ClipAgentEndToEnd, AnnouncementsBackToBackLeaveOneAgent)
     // The earlier agents have not said who they are when the next announcement comes.
     for (const char *peer : {"p1", "p2", "p3"})
         prepare(QString::fromLatin1(peer));
-    ASSERT_TRUE(waitForStub(QStringLiteral(R"(-> {"command":"IAMTHIS","PeerID":"p3")")))
-        << stubLog().toStdString();
-    const QList<qint64> last = stubPids().mid(stubPids().size() - 1);
+    const QString lastIAmThis = QStringLiteral(R"( -> {"command":"IAMTHIS","PeerID":"p3")");
+    ASSERT_TRUE(waitForStub(lastIAmThis)) << stubLog().toStdString();
+    // The stubs write their lines side by side: the last one is known by its peer.
+    const QString log = stubLog();
+    const qsizetype at = log.indexOf(lastIAmThis);
+    const QList<qint64> last{
+        log.mid(log.lastIndexOf(u'\n', at) + 1).section(u' ', 0, 0).toLongLong()};
     EXPECT_TRUE(PumpUntil([&] { return runningStubs() == last; }, FakeMaster::kWaitMs));
 }
 
