@@ -13,6 +13,7 @@
 #include "transfermon/filetext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 namespace transfermon {
@@ -23,6 +24,7 @@ const QString kConnectedTag = QStringLiteral("[TFmain.PipeServCAConnected]");
 const QString kDataInTag = QStringLiteral("[TFmain.PipeServCADataIn]");
 const QString kStopTag = QStringLiteral("[TFmain.SendStopPasteToClipAgent]");
 const QString kEndFileTag = QStringLiteral("[TFmain.SendReceivedClipboardFile]");
+const QString kPipeTag = QStringLiteral("[TFmain.PipeServCA]");
 
 void Debug(const QString &text)
 {
@@ -75,6 +77,13 @@ TClipAgentServer::TClipAgentServer(frame::MasterLink &master, TConnectedIdsOnPip
             });
     connect(&PipeServCA, &platform::PipeServer::clientDisconnected, this,
             &TClipAgentServer::PipeServCADisconnected);
+    connect(&PipeServCA, &platform::PipeServer::clientDropped, this,
+            [](int id, const QString &reason) {
+                Error(kPipeTag + QStringLiteral(" client ") + QString::number(id) +
+                      QStringLiteral(" disconnected: ") + reason);
+            });
+    connect(&PipeServCA, &platform::PipeServer::acceptStalled, this,
+            [](const QString &reason) { Error(kPipeTag + QLatin1Char(' ') + reason); });
 }
 
 QString TClipAgentServer::pipeNameFor(std::int64_t pid)
@@ -84,16 +93,35 @@ QString TClipAgentServer::pipeNameFor(std::int64_t pid)
 
 bool TClipAgentServer::Listen(std::int64_t pid)
 {
+    m_pid = pid;
+    m_wanted = true;
+    return ListenNow(QStringLiteral("[TFmain.FormCreate] PipeServCA"), QString()) == 0;
+}
+
+int TClipAgentServer::ReadyForAgents()
+{
+    if (PipeServCA.isListening())
+        return 0;
+    if (!m_wanted)
+        return ESHUTDOWN;
+    // Whoever held the name may have let it go.
+    return ListenNow(kPipeTag, QStringLiteral(": no clipboard agent is started"));
+}
+
+int TClipAgentServer::ListenNow(const QString &tag, const QString &failed)
+{
     QString error;
-    if (PipeServCA.listen(pipeNameFor(pid), &error))
-        return true;
-    Error(QStringLiteral("[TFmain.FormCreate] PipeServCA ") + pipeNameFor(pid) +
-          QStringLiteral(" listen EX: ") + error);
-    return false;
+    int code = 0;
+    if (PipeServCA.listen(pipeNameFor(m_pid), &error, &code))
+        return 0;
+    Error(tag + QLatin1Char(' ') + pipeNameFor(m_pid) + QStringLiteral(" listen EX: ") + error +
+          failed);
+    return code != 0 ? code : EADDRNOTAVAIL;
 }
 
 void TClipAgentServer::Close()
 {
+    m_wanted = false;
     PipeServCA.close();
 }
 
@@ -110,7 +138,7 @@ void TClipAgentServer::PipeServCAConnected(int id)
                   QStringLiteral(" is not of this user and session: disconnected"));
             return;
         }
-        m_framers.insert(id, std::make_shared<platform::JsonObjectFramer>());
+        m_connections.insert(id, std::make_shared<Connection>());
         Debug(kConnectedTag + QStringLiteral(" Client connected ") + QString::number(id));
         SendWhoAreYou(id);
     } catch (...) {
@@ -126,34 +154,56 @@ void TClipAgentServer::PipeServCARefused(const QString &reason)
 
 void TClipAgentServer::PipeServCADataIn(int id, const QString &text)
 {
-    const std::shared_ptr<platform::JsonObjectFramer> framer = m_framers.value(id);
-    if (!framer || text.isEmpty())
+    const std::shared_ptr<Connection> connection = m_connections.value(id);
+    if (!connection || text.isEmpty())
         return;
-    const platform::JsonObjectFramer::Result framed = framer->feed(text);
+    const platform::JsonObjectFramer::Result framed = connection->framer.feed(text);
+    const QString client = kDataInTag + QStringLiteral(" client ") + QString::number(id);
+    if (!framed.dropped.isEmpty())
+        Refuse(id, client + QStringLiteral(" sent a message that never ended, dropped: ") +
+                       framed.dropped);
     for (const QString &garbage : framed.garbage) {
-        Error(kDataInTag + QStringLiteral(" client ") + QString::number(id) +
-              QStringLiteral(" sent text that is no JSON object, ignored: ") + garbage);
+        if (!PipeServCA.hasConnection(id))
+            return;
+        Refuse(id,
+               client + QStringLiteral(" sent text that is no JSON object, ignored: ") + garbage);
     }
     for (const QString &message : framed.objects) {
-        HandleMessage(id, message);
         if (!PipeServCA.hasConnection(id))
-            return; // a handler closed it: what followed goes with it
+            return; // closed: what followed goes with it
+        const int refused = connection->refusedInRow;
+        HandleMessage(id, message);
+        if (connection->refusedInRow == refused)
+            connection->refusedInRow = 0;
     }
-    if (framed.overflow) {
-        Error(kDataInTag + QStringLiteral(" client ") + QString::number(id) +
-              QStringLiteral(" sent a message of more than ") +
+    if (framed.overflow && PipeServCA.hasConnection(id)) {
+        Error(client + QStringLiteral(" sent a message of more than ") +
               QString::number(platform::JsonObjectFramer::kDefaultCap) +
               QStringLiteral(" characters: disconnected"));
-        m_framers.remove(id);
+        m_connections.remove(id);
         PipeServCA.disconnectClient(id);
     }
+}
+
+void TClipAgentServer::Refuse(int id, const QString &line)
+{
+    Error(line);
+    const std::shared_ptr<Connection> connection = m_connections.value(id);
+    if (!connection || ++connection->refusedInRow < kRefusalRun)
+        return;
+    // Past this, its lines would only fill the log.
+    Error(kDataInTag + QStringLiteral(" client ") + QString::number(id) + QStringLiteral(": ") +
+          QString::number(kRefusalRun) +
+          QStringLiteral(" messages refused in a row, disconnected"));
+    m_connections.remove(id);
+    PipeServCA.disconnectClient(id);
 }
 
 void TClipAgentServer::PipeServCADisconnected(int id)
 {
     Debug(QStringLiteral("[TFmain.PipeServCADisconnected] Client disconnected ") +
           QString::number(id));
-    m_framers.remove(id);
+    m_connections.remove(id);
     GF_RemoveAllClientConnections(m_registry, id);
 }
 
@@ -164,8 +214,8 @@ void TClipAgentServer::HandleMessage(int id, const QString &text)
         platform::JsonReader message;
         QString error;
         if (!message.parse(text, &error)) {
-            Error(kDataInTag + QStringLiteral(" client ") + QString::number(id) +
-                  QStringLiteral(" EX ") + error);
+            Refuse(id, kDataInTag + QStringLiteral(" client ") + QString::number(id) +
+                           QStringLiteral(" EX ") + error);
             return;
         }
         const platform::JsonValue root = message.root();
@@ -186,12 +236,12 @@ void TClipAgentServer::HandleMessage(int id, const QString &text)
     }
 }
 
-bool TClipAgentServer::Registered(int id, const QString &command) const
+bool TClipAgentServer::Registered(int id, const QString &command)
 {
     if (HasEntry(m_registry, id))
         return true;
-    Error(kDataInTag + QLatin1Char(' ') + command + QStringLiteral(" from client ") +
-          QString::number(id) + QStringLiteral(", which has not said who it is: ignored"));
+    Refuse(id, kDataInTag + QLatin1Char(' ') + command + QStringLiteral(" from client ") +
+                   QString::number(id) + QStringLiteral(", which has not said who it is: ignored"));
     return false;
 }
 
@@ -258,9 +308,9 @@ void TClipAgentServer::RecLfi(int id, const platform::JsonValue &root)
     if (path.isEmpty() || peer.isEmpty())
         return;
     if (!HasEntry(m_registry, id, peer)) {
-        Error(kDataInTag + QStringLiteral(" RECLFI from client ") + QString::number(id) +
-              QStringLiteral(" for peer ") + peer +
-              QStringLiteral(", which it did not register: ignored"));
+        Refuse(id, kDataInTag + QStringLiteral(" RECLFI from client ") + QString::number(id) +
+                       QStringLiteral(" for peer ") + peer +
+                       QStringLiteral(", which it did not register: ignored"));
         return;
     }
     Debug(kDataInTag + QStringLiteral(" SendToRemoteStartReceiveFileInClip ") + peer +
@@ -275,12 +325,13 @@ void TClipAgentServer::EndFile(int id, const platform::JsonValue &root)
     const auto [nameMember, sizeMember] = root.members({"file", "size"});
     const QString name = ReadText(nameMember);
     if (!platform::IsValidSharedMemoryName(name)) {
-        Error(kDataInTag + QStringLiteral(" ENDFILE with an invalid shared memory name: ") + name);
+        Refuse(id,
+               kDataInTag + QStringLiteral(" ENDFILE with an invalid shared memory name: ") + name);
         return;
     }
     QString error;
     if (!platform::TouchSharedMemory(name, ReadInt64(sizeMember), &error))
-        Error(kDataInTag + QStringLiteral(" hMapFile EX ") + error);
+        Refuse(id, kDataInTag + QStringLiteral(" hMapFile EX ") + error);
 }
 
 bool TClipAgentServer::Send(int id, const QString &text, QString *error)

@@ -4,10 +4,15 @@
 // pasted it and hear when files arrive or pasting must stop.
 //
 // Only processes of the monitor's own user in its own session are served: every connection is
-// checked from the kernel's peer credentials before anything is sent to it. The agent's messages
-// are whole JSON objects framed per connection (two in one arrival, or one in two, both work; an
-// object of more than 1 MiB drops the connection). A connection must have said who it is
-// (IAMTHIS) before its other messages are heard. Messages to the agents end with CR LF.
+// checked from the kernel's peer credentials before anything is sent to it. Another process may
+// hold the pipe's name (abstract names have no owner): then no agent is started, and the monitor
+// tries to listen again when the next one is to start. The agent's messages are whole JSON
+// objects framed per connection (two in one arrival, or one in two, both work; a message that
+// never ends is dropped with a line when the next arrival starts a message; an object of more
+// than 1 MiB drops the connection). A connection must have said who it is (IAMTHIS) before its
+// other messages are heard. Each refused message gets an error line, and a connection whose
+// messages are refused kRefusalRun times in a row is dropped. Messages to the agents end with
+// CR LF.
 //
 // Main thread: the pipe raises its events there, and the registry and the file list it shares
 // with the rest of the monitor are main-thread data. No exception leaves a handler.
@@ -50,11 +55,16 @@ public:
                      std::unique_ptr<TFileClipBoardReceived> &files,
                      PeerCheck peerCheck = SameUserAndSession(), QObject *parent = nullptr);
 
+    static constexpr int kRefusalRun = 20;
+
     // "transfermoncb" + pid.
     static QString pipeNameFor(std::int64_t pid);
     // Starts listening; false after an error line.
     bool Listen(std::int64_t pid);
-    // Stops listening; connections that are open stay.
+    // Whether an agent started now would find this monitor on the pipe: 0 when it listens (again,
+    // after it could not before), else an errno value telling why not after an error line.
+    int ReadyForAgents();
+    // Stops listening for good; connections that are open stay.
     void Close();
     platform::PipeServer &pipe() { return PipeServCA; }
 
@@ -72,17 +82,27 @@ public:
                                             std::int64_t FileSize);
 
 private:
+    struct Connection
+    {
+        platform::JsonObjectFramer framer;
+        int refusedInRow = 0;
+    };
+
+    // Listens on the pipe of m_pid; 0, or the errno value after tag's error line.
+    int ListenNow(const QString &tag, const QString &failed);
     void PipeServCAConnected(int id);
     void PipeServCARefused(const QString &reason);
     void PipeServCADataIn(int id, const QString &text);
     void PipeServCADisconnected(int id);
     void HandleMessage(int id, const QString &text);
+    // Writes why a message of the connection is refused; a run of them drops the connection.
+    void Refuse(int id, const QString &line);
     void InfoClprd(int id, const QString &command);
     void IAmThis(int id, const platform::JsonValue &root);
     void RecLfi(int id, const platform::JsonValue &root);
     void EndFile(int id, const platform::JsonValue &root);
-    // Whether the connection said who it is; otherwise an error line names the command.
-    bool Registered(int id, const QString &command) const;
+    // Whether the connection said who it is; otherwise the command is refused.
+    bool Registered(int id, const QString &command);
     bool Send(int id, const QString &text, QString *error);
     // The first connection registered for idPeer; -1, after tag's debug line, when there is
     // none or no connection at all.
@@ -93,7 +113,9 @@ private:
     std::unique_ptr<TFileClipBoardReceived> &m_files;
     PeerCheck m_peerCheck;
     platform::PipeServer PipeServCA;
-    QHash<int, std::shared_ptr<platform::JsonObjectFramer>> m_framers;
+    QHash<int, std::shared_ptr<Connection>> m_connections;
+    std::int64_t m_pid = 0;
+    bool m_wanted = false; // listening from Listen() to Close()
 };
 
 } // namespace transfermon

@@ -34,7 +34,8 @@ public:
     virtual void SetClip(const QString &) {}
     // "CLOSE" to every clipboard agent.
     virtual void SendStopPasteToClipAgent() {}
-    // Starts the clipboard agent program; 0 when it runs, else why not (an errno value).
+    // Starts the clipboard agent program, ending the ones started before; 0 when it runs, else
+    // why not (an errno value). None starts while the agents' pipe is not this monitor's.
     virtual std::int32_t StartClipAgent(const QString &, const QStringList &) { return ENOSYS; }
 
 protected:

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kWidth = 300;
 constexpr int kHeight = 320;
+// How long an agent that was told CLOSE may take to end by itself.
+constexpr int kAgentEndGraceMs = 1000;
 
 QFont FormFont()
 {
@@ -325,6 +327,12 @@ void TFmain::SendStopPasteToClipAgent()
 
 std::int32_t TFmain::StartClipAgent(const QString &program, const QStringList &arguments)
 {
+    // The earlier agents had their CLOSE; what still runs of them goes after a grace to act on it.
+    m_agentStarter->endRunning(kAgentEndGraceMs);
+    // An agent must not find another process on its pipe.
+    if (const int refused = PipeServCA.ReadyForAgents(); refused != 0) {
+        return refused;
+    }
     std::int64_t pid = 0;
     return GF_EseguiProcessoEx(*m_agentStarter, program, pid, arguments);
 }

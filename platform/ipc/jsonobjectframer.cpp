@@ -6,22 +6,35 @@ namespace platform {
 
 namespace {
 
-// A garbage run is logged, not kept: its start is enough to recognise it.
-constexpr qsizetype kGarbageExcerpt = 40;
+// A garbage run or a dropped object is logged, not kept: its start is enough to recognise it.
+constexpr qsizetype kExcerpt = 40;
 
 bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+QString Excerpt(QStringView run)
+{
+    return run.size() > kExcerpt ? run.first(kExcerpt).toString() + QStringLiteral("...")
+                                 : run.toString();
+}
+
 void AddGarbage(QStringView run, QStringList &garbage)
 {
     run = run.trimmed();
-    if (run.isEmpty())
-        return;
-    garbage += run.size() > kGarbageExcerpt
-                   ? run.first(kGarbageExcerpt).toString() + QStringLiteral("...")
-                   : run.toString();
+    if (!run.isEmpty())
+        garbage += Excerpt(run);
+}
+
+// Whether the first character that is not blank is "{".
+bool StartsAnObject(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!IsBlank(c))
+            return c == u'{';
+    }
+    return false;
 }
 
 } // namespace
@@ -29,18 +42,38 @@ void AddGarbage(QStringView run, QStringList &garbage)
 JsonObjectFramer::Result JsonObjectFramer::feed(QStringView text)
 {
     Result result;
-    if (!m_overflow)
-        scan(text, result);
+    if (!m_overflow) {
+        State fresh;
+        if (m_state.depth > 0 && StartsAnObject(text) && readsAlone(text, result, fresh)) {
+            result.dropped = Excerpt(m_state.object);
+            m_state = std::move(fresh);
+        } else {
+            scan(text, result, m_state, m_overflow);
+            if (m_overflow)
+                m_state = State();
+        }
+    }
     result.overflow = m_overflow;
     return result;
 }
 
-void JsonObjectFramer::scan(QStringView text, Result &result)
+bool JsonObjectFramer::readsAlone(QStringView text, Result &result, State &state) const
+{
+    Result alone;
+    bool overflow = false;
+    scan(text, alone, state, overflow);
+    if (overflow || alone.objects.isEmpty() || !alone.garbage.isEmpty())
+        return false;
+    result.objects = std::move(alone.objects);
+    return true;
+}
+
+void JsonObjectFramer::scan(QStringView text, Result &result, State &state, bool &overflow) const
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (m_depth == 0) {
+        if (state.depth == 0) {
             // Between objects: blanks are skipped, anything else up to the next "{" is garbage.
             const qsizetype start = i;
             while (i < n && text[i] != u'{')
@@ -53,46 +86,42 @@ void JsonObjectFramer::scan(QStringView text, Result &result)
             }
             if (i == n)
                 return;
-            m_object.clear();
-            m_inString = false;
-            m_escape = false;
+            state.object.clear();
+            state.inString = false;
+            state.escape = false;
         }
         const qsizetype start = i;
         for (; i < n; ++i) {
             const QChar c = text[i];
-            if (m_inString) {
-                if (m_escape)
-                    m_escape = false;
+            if (state.inString) {
+                if (state.escape)
+                    state.escape = false;
                 else if (c == u'\\')
-                    m_escape = true;
+                    state.escape = true;
                 else if (c == u'"')
-                    m_inString = false;
+                    state.inString = false;
             } else if (c == u'"') {
-                m_inString = true;
+                state.inString = true;
             } else if (c == u'{' || c == u'[') {
-                ++m_depth;
-            } else if ((c == u'}' || c == u']') && --m_depth == 0) {
+                ++state.depth;
+            } else if ((c == u'}' || c == u']') && --state.depth == 0) {
                 ++i;
                 break;
             }
         }
-        if (m_object.size() + (i - start) > m_cap) {
-            clear();
-            m_overflow = true;
+        if (state.object.size() + (i - start) > m_cap) {
+            overflow = true;
             return;
         }
-        m_object += text.sliced(start, i - start);
-        if (m_depth == 0)
-            result.objects += std::exchange(m_object, QString());
+        state.object += text.sliced(start, i - start);
+        if (state.depth == 0)
+            result.objects += std::exchange(state.object, QString());
     }
 }
 
 void JsonObjectFramer::clear()
 {
-    m_object.clear();
-    m_depth = 0;
-    m_inString = false;
-    m_escape = false;
+    m_state = State();
     m_overflow = false;
 }
 

@@ -8,7 +8,14 @@
 // Text outside an object that is not whitespace is garbage: it is handed back for the caller to
 // log and skipped up to the next "{". An object that grows past the cap without ending is an
 // overflow: the caller drops the connection, and the framer takes no more text until clear().
-// One per connection, used on its owner's thread.
+//
+// A peer writes each message in one go, so an object that is still open when an arrival starts
+// with a "{" of its own, which read alone is nothing but whole objects (the last one may be
+// unfinished), was malformed (an unterminated string, a missing brace): it is dropped and handed
+// back, and the arrival is read afresh. A message cut by the way is not mistaken for that: its
+// rest never reads alone as whole objects, unless it came in three or more arrivals of which a
+// middle one is exactly whole objects. What follows a malformed object in its own arrival goes
+// with it. One per connection, used on its owner's thread.
 
 #include <QString>
 #include <QStringList>
@@ -29,24 +36,32 @@ public:
     {
         QStringList objects; // complete objects, in order
         QStringList garbage; // runs of text found outside any object, in order
+        QString dropped;     // the start of an open object given up as malformed; empty: none
         bool overflow = false;
     };
 
     // Feeds the next arrival; returns what it completed.
     Result feed(QStringView text);
     // Characters held as the start of an object not yet ended.
-    qsizetype buffered() const { return m_object.size(); }
+    qsizetype buffered() const { return m_state.object.size(); }
     bool overflowed() const { return m_overflow; }
     void clear();
 
 private:
-    void scan(QStringView text, Result &result);
+    struct State
+    {
+        QString object; // the object being read, from its "{"
+        int depth = 0;  // open braces and brackets of object
+        bool inString = false;
+        bool escape = false;
+    };
+    // Whether text, read without what came before, is whole objects only; they and the state
+    // after them in that case.
+    bool readsAlone(QStringView text, Result &result, State &state) const;
+    void scan(QStringView text, Result &result, State &state, bool &overflow) const;
 
     const qsizetype m_cap;
-    QString m_object; // the object being read, from its "{"
-    int m_depth = 0;  // open braces and brackets of m_object
-    bool m_inString = false;
-    bool m_escape = false;
+    State m_state;
     bool m_overflow = false;
 };
 

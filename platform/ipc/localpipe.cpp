@@ -118,7 +118,16 @@ void PipeClient::onClosed()
 PipeServer::PipeServer(QObject *parent)
     : QObject(parent)
     , m_eol(QStringLiteral("\r\n"))
-{}
+{
+    m_acceptRetry.setSingleShot(true);
+    m_acceptRetry.setInterval(kAcceptRetryMs);
+    connect(&m_acceptRetry, &QTimer::timeout, this, [this] {
+        if (!m_acceptable)
+            return;
+        m_acceptable->setEnabled(true);
+        acceptPending();
+    });
+}
 
 PipeServer::~PipeServer()
 {
@@ -126,10 +135,10 @@ PipeServer::~PipeServer()
     close();
 }
 
-bool PipeServer::listen(const QString &name, QString *error)
+bool PipeServer::listen(const QString &name, QString *error, int *code)
 {
     close();
-    SocketFd listener = ListenAbstract(name, error);
+    SocketFd listener = ListenAbstract(name, error, code);
     if (!listener.isValid())
         return false;
     m_listener = std::move(listener);
@@ -141,6 +150,8 @@ bool PipeServer::listen(const QString &name, QString *error)
 
 void PipeServer::close()
 {
+    m_acceptRetry.stop();
+    m_acceptStalled = false;
     m_acceptable.reset(); // before the descriptor it watches
     m_listener.reset();
 }
@@ -193,6 +204,16 @@ bool PipeServer::write(int id, const QByteArray &bytes, QString *error)
         setError(error, QStringLiteral("no connection %1").arg(id));
         return false;
     }
+    // A client that does not read must not make this process grow without bound.
+    if (it->second.connection->unsentBytes() > kMaxUnsentBytes) {
+        const QString reason =
+            QStringLiteral("more than %1 bytes wait to be sent, the client does not read")
+                .arg(kMaxUnsentBytes);
+        setError(error, reason);
+        disconnectClient(id);
+        Q_EMIT clientDropped(id, reason);
+        return false;
+    }
     // A failed write closes the connection, which drops the client.
     return it->second.connection->write(bytes, error);
 }
@@ -218,9 +239,14 @@ void PipeServer::acceptPending()
 {
     QPointer<PipeServer> self(this);
     while (self && m_listener.isValid()) {
-        SocketFd socket = AcceptPending(m_listener);
-        if (!socket.isValid())
+        int error = 0;
+        SocketFd socket = AcceptPending(m_listener, &error);
+        if (!socket.isValid()) {
+            if (error != 0)
+                stallAccepting(error);
             break;
+        }
+        m_acceptStalled = false;
         const auto cred = readPeerCredentials(socket.get());
         if (!cred) {
             Q_EMIT clientRefused(QStringLiteral("peer credentials unreadable"));
@@ -235,6 +261,19 @@ void PipeServer::acceptPending()
         m_clients.emplace(id, Client{std::move(connection), *cred});
         Q_EMIT clientConnected(id);
     }
+}
+
+void PipeServer::stallAccepting(int error)
+{
+    // The connection stays queued in the kernel while the listener would wake at once again.
+    m_acceptable->setEnabled(false);
+    m_acceptRetry.start();
+    if (m_acceptStalled)
+        return;
+    m_acceptStalled = true;
+    Q_EMIT acceptStalled(QStringLiteral("cannot accept a connection (%1), trying again every %2 ms")
+                             .arg(SocketErrorText(error))
+                             .arg(kAcceptRetryMs));
 }
 
 void PipeServer::dropClient(int id)

@@ -14,6 +14,11 @@
 // and says so. A peer whose credentials (pid, uid) cannot be read is refused: the client's
 // serverProcessId() is then empty, and the server drops such a connection before
 // clientConnected.
+//
+// The server stands up to its clients: a client that leaves more than kMaxUnsentBytes unread is
+// dropped at the next write to it (clientDropped says why), and when a connection cannot be
+// accepted (out of descriptors) the server says so once (acceptStalled) and tries again every
+// kAcceptRetryMs instead of waking at once, until connections are taken again.
 
 #include "platform/ipc/peercred.h"
 #include "platform/ipc/pipeconnection.h"
@@ -24,6 +29,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -86,6 +92,9 @@ class PipeServer : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxUnsentBytes = 4 * 1024 * 1024;
+    static constexpr int kAcceptRetryMs = 200;
+
     explicit PipeServer(QObject *parent = nullptr);
     ~PipeServer() override;
 
@@ -93,7 +102,8 @@ public:
     void setEol(const QString &eol) { m_eol = eol; }
     QString eol() const { return m_eol; }
 
-    bool listen(const QString &name, QString *error = nullptr);
+    // False, with the reason (and its errno value in code), when the name cannot be had.
+    bool listen(const QString &name, QString *error = nullptr, int *code = nullptr);
     // Stops listening; open connections stay.
     void close();
     bool isListening() const { return m_listener.isValid(); }
@@ -120,6 +130,10 @@ Q_SIGNALS:
     void clientDisconnected(int id);
     // A connection dropped before clientConnected, with the reason.
     void clientRefused(const QString &reason);
+    // The server ended a connection of a client that misbehaved; clientDisconnected follows.
+    void clientDropped(int id, const QString &reason);
+    // Connections cannot be accepted for now; once until one is accepted again.
+    void acceptStalled(const QString &reason);
 
 private:
     struct Client
@@ -128,10 +142,13 @@ private:
         PeerCredentials credentials;
     };
     void acceptPending();
+    void stallAccepting(int error);
     void dropClient(int id);
 
     SocketFd m_listener;
     std::unique_ptr<QSocketNotifier> m_acceptable;
+    QTimer m_acceptRetry;
+    bool m_acceptStalled = false;
     QString m_name;
     QString m_eol;
     std::map<int, Client> m_clients;

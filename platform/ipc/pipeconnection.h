@@ -53,6 +53,8 @@ public:
     bool splitsLines() const { return m_framer.splitsLines(); }
     // Bytes received but not yet handed on (part of a piece).
     qsizetype bufferedBytes() const { return m_framer.buffered(); }
+    // Bytes written that wait for the peer to read.
+    qsizetype unsentBytes() const { return m_unsent.size(); }
 
 private:
     void readAvailable();

@@ -25,10 +25,16 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+void setCode(int *code, int value)
+{
+    if (code)
+        *code = value;
+}
+
 // The address of a name's bytes in the abstract namespace (after a zero byte), or of a path in
 // the file system; false when they do not fit.
 bool addressOf(const QByteArray &bytes, bool abstract, sockaddr_un &address, socklen_t &length,
-               QString *error)
+               QString *error, int *code = nullptr)
 {
     address = {};
     address.sun_family = AF_UNIX;
@@ -36,6 +42,7 @@ bool addressOf(const QByteArray &bytes, bool abstract, sockaddr_un &address, soc
         const QString what = abstract ? QStringLiteral("pipe name") : QStringLiteral("socket path");
         setError(error, bytes.isEmpty() ? QStringLiteral("no ") + what
                                         : what + QStringLiteral(" too long"));
+        setCode(code, bytes.isEmpty() ? EINVAL : ENAMETOOLONG);
         return false;
     }
     // An abstract name starts after a zero byte; a path ends before one (zeroed above).
@@ -44,20 +51,23 @@ bool addressOf(const QByteArray &bytes, bool abstract, sockaddr_un &address, soc
     return true;
 }
 
-SocketFd newSocket(QString *error)
+SocketFd newSocket(QString *error, int *code = nullptr)
 {
     SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.isValid())
+    if (!fd.isValid()) {
+        setCode(code, errno);
         setError(error, SocketErrorText(errno));
+    }
     return fd;
 }
 
 // A new socket and the address of name for it; invalid when either cannot be had.
-SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error)
+SocketFd newSocketFor(const QString &name, sockaddr_un &address, socklen_t &length, QString *error,
+                      int *code = nullptr)
 {
-    if (!addressOf(name.toUtf8(), true, address, length, error))
+    if (!addressOf(name.toUtf8(), true, address, length, error, code))
         return {};
-    return newSocket(error);
+    return newSocket(error, code);
 }
 
 SocketFd connectTo(SocketFd fd, const sockaddr_un &address, socklen_t length, int timeoutMs,
@@ -108,15 +118,16 @@ QString SocketErrorText(int errnum)
     return QString::fromLocal8Bit(std::strerror(errnum));
 }
 
-SocketFd ListenAbstract(const QString &name, QString *error)
+SocketFd ListenAbstract(const QString &name, QString *error, int *code)
 {
     sockaddr_un address;
     socklen_t length = 0;
-    SocketFd fd = newSocketFor(name, address, length, error);
+    SocketFd fd = newSocketFor(name, address, length, error, code);
     if (!fd.isValid())
         return {};
     if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), length) != 0 ||
         ::listen(fd.get(), SOMAXCONN) != 0) {
+        setCode(code, errno);
         setError(error, SocketErrorText(errno));
         return {};
     }
@@ -145,12 +156,18 @@ SocketFd ConnectPath(const QByteArray &path, int timeoutMs, QString *error)
     return connectTo(std::move(fd), address, length, timeoutMs, error);
 }
 
-SocketFd AcceptPending(const SocketFd &listener)
+SocketFd AcceptPending(const SocketFd &listener, int *error)
 {
     for (;;) {
         const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0 || (errno != EINTR && errno != ECONNABORTED))
+        if (fd >= 0) {
+            setCode(error, 0);
             return SocketFd(fd);
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        setCode(error, errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno);
+        return {};
     }
 }
 

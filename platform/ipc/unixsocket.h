@@ -45,15 +45,17 @@ private:
     int m_fd = -1;
 };
 
-// A socket listening on name; invalid, with the reason in error, when it cannot be made.
-SocketFd ListenAbstract(const QString &name, QString *error);
+// A socket listening on name; invalid, with the reason in error (and its errno value in code),
+// when it cannot be made.
+SocketFd ListenAbstract(const QString &name, QString *error, int *code = nullptr);
 // A socket connected to the server listening on name. While the server's queue of connections
 // is full it tries again until timeoutMs has passed.
 SocketFd ConnectAbstract(const QString &name, int timeoutMs, QString *error);
 // The same for a server listening on a path in the file system (the path's bytes as they are).
 SocketFd ConnectPath(const QByteArray &path, int timeoutMs, QString *error);
-// The next connection waiting on a listening socket; invalid when none is waiting.
-SocketFd AcceptPending(const SocketFd &listener);
+// The next connection waiting on a listening socket; invalid when none is waiting (error 0) or
+// accept failed (error its errno value).
+SocketFd AcceptPending(const SocketFd &listener, int *error = nullptr);
 // The text of an errno value.
 QString SocketErrorText(int errnum);
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -27,6 +28,14 @@ int StartErrno(const QString &program)
     if (::access(path.constData(), X_OK) != 0)
         return errno;
     return ENOEXEC;
+}
+
+// Kills the helper's whole group while the helper is there.
+void KillGroup(const QProcess &process)
+{
+    // Only a leader not yet reaped: its id cannot have gone to another group.
+    if (process.state() == QProcess::Running)
+        ::kill(-pid_t(process.processId()), SIGKILL);
 }
 
 } // namespace
@@ -78,14 +87,20 @@ QList<qint64> ProcessJob::running() const
     return pids;
 }
 
+void ProcessJob::endRunning(int graceMs)
+{
+    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        // A helper that ends meanwhile is deleted, and its timer with it.
+        if (process->state() == QProcess::Running)
+            QTimer::singleShot(graceMs, process, [process] { KillGroup(*process); });
+    }
+}
+
 void ProcessJob::endAll()
 {
     const QList<QProcess *> processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
-    for (QProcess *process : processes) {
-        // Only a leader not yet reaped: its id cannot have gone to another group.
-        if (process->state() == QProcess::Running)
-            ::kill(-pid_t(process->processId()), SIGKILL);
-    }
+    for (const QProcess *process : processes)
+        KillGroup(*process);
     for (QProcess *process : processes) {
         if (process->state() != QProcess::NotRunning)
             process->waitForFinished(kEndTimeoutMs);

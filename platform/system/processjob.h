@@ -35,6 +35,9 @@ public:
     // The new process's id, or why it could not be started.
     virtual std::optional<qint64> start(const QString &program, const QStringList &arguments,
                                         Failure *failure = nullptr) = 0;
+    // Ends the helpers started so far: each that still runs graceMs from now is killed then,
+    // with its group. Returns at once.
+    virtual void endRunning(int graceMs) = 0;
 };
 
 class ProcessJob : public QObject, public ProgramStarter
@@ -46,6 +49,7 @@ public:
 
     std::optional<qint64> start(const QString &program, const QStringList &arguments,
                                 Failure *failure = nullptr) override;
+    void endRunning(int graceMs) override;
 
     // The helpers that run now, by process id (each also its group's id).
     QList<qint64> running() const;

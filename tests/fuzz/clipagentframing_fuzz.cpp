@@ -1,8 +1,10 @@
 // The clipboard agents' side of the monitor's agent pipe: received bytes decoded per arrival (a
 // character split across arrivals kept for the next), then cut into whole JSON objects, each
 // read by the JSON reader.
-//  - Any chunking gives the same objects, and the same overflow, as the bytes in one arrival.
+//  - Any chunking in which no open object was given up gives the same objects, and the same
+//    overflow, as the bytes in one arrival.
 //  - Every object starts with "{", and none is longer than the cap.
+//  - Whatever came before, a whole message in an arrival of its own comes out as itself.
 //  - The objects framed again, one a line, come out as themselves.
 //  - The reader takes any object the framer hands on.
 // Input: the bytes, then (read from the end) the cap (2 bytes), the largest chunk (1 byte) and
@@ -36,7 +38,10 @@ struct Framed
 {
     QStringList objects;
     bool overflow = false;
+    bool dropped = false; // an open object was given up
 };
+
+const QString kProbe = QStringLiteral(R"({"command":"INFOCLPRD"})");
 
 // The chunks' sizes: 1 to maxChunk bytes each, from a generator the input seeds.
 Framed FrameInChunks(const QByteArray &bytes, qsizetype cap, std::uint32_t seed,
@@ -53,8 +58,15 @@ Framed FrameInChunks(const QByteArray &bytes, qsizetype cap, std::uint32_t seed,
             const auto result = framer.feed(text);
             framed.objects += result.objects;
             framed.overflow = result.overflow;
+            framed.dropped = framed.dropped || !result.dropped.isEmpty();
         }
         at += size;
+    }
+    if (!framed.overflow && kProbe.size() <= cap) {
+        const auto probe = framer.feed(kProbe);
+        FUZZ_CHECK(probe.objects == QStringList{kProbe} && probe.garbage.isEmpty() &&
+                       !probe.overflow,
+                   QStringLiteral("the probe after them: ") + FuzzShow(probe.objects));
     }
     return framed;
 }
@@ -80,13 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     platform::LineFramer decoder(false);
     const Framed whole = FrameWhole(Decode(decoder, bytes).join(QString()), cap);
     const Framed chunked = FrameInChunks(bytes, cap, seed, maxChunk);
-    FUZZ_CHECK(chunked.objects == whole.objects, FuzzShow(chunked.objects) +
-                                                     QStringLiteral("\nin one piece: ") +
-                                                     FuzzShow(whole.objects));
-    FUZZ_CHECK(chunked.overflow == whole.overflow,
-               QStringLiteral("%1 against %2").arg(chunked.overflow).arg(whole.overflow));
+    if (!chunked.dropped) {
+        FUZZ_CHECK(chunked.objects == whole.objects, FuzzShow(chunked.objects) +
+                                                         QStringLiteral("\nin one piece: ") +
+                                                         FuzzShow(whole.objects));
+        FUZZ_CHECK(chunked.overflow == whole.overflow,
+                   QStringLiteral("%1 against %2").arg(chunked.overflow).arg(whole.overflow));
+    }
 
-    for (const QString &object : whole.objects) {
+    for (const QString &object : whole.objects + chunked.objects) {
         FUZZ_CHECK(object.startsWith(u'{') && object.size() <= cap, FuzzShow(object));
         platform::JsonReader reader;
         if (reader.parse(object))

@@ -11,20 +11,28 @@ struct FramingCase
     std::vector<const char *> arrivals;
     QStringList objects;
     int garbageRuns = 0;
+    QStringList dropped = {}; // the open objects given up, as reported
 };
 
-// Every arrival fed in turn; the objects and garbage runs of all of them together.
-platform::JsonObjectFramer::Result FeedAll(platform::JsonObjectFramer &framer,
-                                           const std::vector<const char *> &arrivals)
+// Feeds every arrival of the case in turn to a new framer and checks all they gave together.
+void ExpectFraming(const FramingCase &c)
 {
-    platform::JsonObjectFramer::Result all;
-    for (const char *arrival : arrivals) {
+    platform::JsonObjectFramer framer;
+    QStringList objects;
+    QStringList garbage;
+    QStringList dropped;
+    for (const char *arrival : c.arrivals) {
         const auto result = framer.feed(QString::fromUtf8(arrival));
-        all.objects += result.objects;
-        all.garbage += result.garbage;
-        all.overflow = result.overflow;
+        objects += result.objects;
+        garbage += result.garbage;
+        if (!result.dropped.isEmpty())
+            dropped += result.dropped;
+        EXPECT_FALSE(result.overflow) << c.name;
     }
-    return all;
+    EXPECT_EQ(objects, c.objects) << c.name;
+    EXPECT_EQ(garbage.size(), c.garbageRuns) << c.name << ": " << garbage.join(u'|').toStdString();
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+    EXPECT_EQ(framer.buffered(), 0) << c.name;
 }
 
 TEST(JsonObjectFramer, CutsTheStreamIntoWholeObjects)
@@ -60,15 +68,60 @@ TEST(JsonObjectFramer, CutsTheStreamIntoWholeObjects)
         {"an array at the top is not an object", {R"([1,2])"}, {}, 1},
         {"nothing but blanks", {" \r\n\t "}, {}},
     };
-    for (const FramingCase &c : cases) {
-        platform::JsonObjectFramer framer;
-        const auto result = FeedAll(framer, c.arrivals);
-        EXPECT_EQ(result.objects, c.objects) << c.name;
-        EXPECT_EQ(result.garbage.size(), c.garbageRuns)
-            << c.name << ": " << result.garbage.join(u'|').toStdString();
-        EXPECT_FALSE(result.overflow) << c.name;
-        EXPECT_EQ(framer.buffered(), 0) << c.name;
-    }
+    for (const FramingCase &c : cases)
+        ExpectFraming(c);
+}
+
+// A peer writes each message in one go: an arrival that is whole objects on its own ends a
+// message still open from before, which was malformed. Cut messages still come out whole.
+TEST(JsonObjectFramer, AMessageThatNeverEndsCostsOnlyItself)
+{
+    // A Windows path ending in a backslash: the string never ends.
+    const char *unterminated =
+        R"({"command":"RECLFI","file":{"PeerID":"p","completepath":"C:\dir\","size":"1"}})";
+    // What is reported is the start of it.
+    const QString unterminatedStart =
+        QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p"...)");
+    const QString a = QStringLiteral(R"({"command":"IAMTHIS","PeerID":"p"})");
+    const QString b = QStringLiteral(R"({"command":"INFOCLPRD"})");
+    const QString reclfi = QStringLiteral(
+        R"({"command":"RECLFI","file":{"PeerID":"p","completepath":"x","size":"1"}})");
+    const FramingCase cases[] = {
+        {"an unterminated string, then messages of their own",
+         {unterminated, R"({"command":"INFOCLPRD"})", R"({"command":"INFOCLPRD"})"},
+         {b, b},
+         0,
+         {unterminatedStart}},
+        {"a brace missing",
+         {R"({"command":"IAMTHIS","x":{"y":"1"})", R"({"command":"INFOCLPRD"})"},
+         {b},
+         0,
+         {QStringLiteral(R"({"command":"IAMTHIS","x":{"y":"1"})")}},
+        {"then blanks and two messages, the second cut",
+         {unterminated, "\r\n {\"command\":\"INFOCLPRD\"}{\"command\":\"IAMT",
+          R"(HIS","PeerID":"p"})"},
+         {b, a},
+         0,
+         {unterminatedStart}},
+        {"what follows in its own arrival goes with it",
+         {R"({"command":"IAMTHIS","x":"C:\"}{"command":"INFOCLPRD"})",
+          R"({"command":"INFOCLPRD"})"},
+         {b},
+         0,
+         {QStringLiteral(R"({"command":"IAMTHIS","x":"C:\"}{"command...)")}},
+        {"cut before an inner object",
+         {R"({"command":"RECLFI","file":)", R"({"PeerID":"p","completepath":"x","size":"1"}})"},
+         {reclfi}},
+        {"cut before braces inside a string",
+         {R"({"a":"x)", R"({y} {z}"})"},
+         {QStringLiteral(R"({"a":"x{y} {z}"})")}},
+        {"cut before an inner object followed by more",
+         {R"({"a":[)", R"({"b":"1"},{"c":"2"}]})"},
+         {QStringLiteral(R"({"a":[{"b":"1"},{"c":"2"}]})")}},
+        {"cut twice", {R"({"command":"IAMT)", R"(HIS",)", R"("PeerID":"p"})"}, {a}},
+    };
+    for (const FramingCase &c : cases)
+        ExpectFraming(c);
 }
 
 TEST(JsonObjectFramer, KeepsAnUnfinishedObjectAndCharactersBeyondLatin1)

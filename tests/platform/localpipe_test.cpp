@@ -1,11 +1,16 @@
 #include "platform/ipc/localpipe.h"
 #include "support/qtwait.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -387,6 +392,102 @@ TEST_F(PipeTest, ServerClosingEndsTheClientAndAllowsReconnection)
     const int again = connectClient();
     EXPECT_TRUE(server.hasConnection(again));
     EXPECT_TRUE(client.isConnected());
+}
+
+// A client that never reads cannot make the server hold more than the cap for it.
+TEST_F(PipeTest, AClientThatDoesNotReadIsDroppedPastTheCap)
+{
+    const int id = connectClient();
+    QStringList dropped;
+    QObject::connect(&server, &PipeServer::clientDropped, [&](int which, const QString &reason) {
+        dropped << QString::number(which) + u' ' + reason;
+    });
+    // The loop does not run meanwhile, so the client reads nothing.
+    const QByteArray piece(256 * 1024, 'x');
+    int written = 0;
+    QString error;
+    while (written < 100 && server.write(id, piece, &error))
+        ++written;
+    EXPECT_LT(written, 100);
+    EXPECT_GE(qsizetype(written) * piece.size(), PipeServer::kMaxUnsentBytes);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_TRUE(dropped.first().startsWith(QString::number(id) + QStringLiteral(" more than ")))
+        << dropped.first().toStdString();
+    EXPECT_FALSE(server.hasConnection(id));
+    EXPECT_TRUE(PumpUntil([&] { return serverGone.contains(id) && clientDisconnects == 1; }));
+}
+
+// Descriptors of this process beyond those open now up to a few more; restored at the end.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        int highest = 0;
+        for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files))
+            highest = std::max(highest, entry.toInt());
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(highest + 1 + spare);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DescriptorLimit()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    // Takes every free descriptor.
+    void takeAll()
+    {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken << fd;
+    }
+    void giveBack()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        m_taken.clear();
+    }
+
+private:
+    rlimit m_saved{};
+    QList<int> m_taken;
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Out of descriptors the server waits instead of waking at once, says so once, and takes the
+// connection when descriptors are free again.
+TEST_F(PipeTest, OutOfDescriptorsTheServerWaitsAndRecovers)
+{
+    QStringList stalls;
+    QObject::connect(&server, &PipeServer::acceptStalled,
+                     [&](const QString &reason) { stalls << reason; });
+    DescriptorLimit limit(16);
+    // The server takes the connection only from the loop, when no descriptor is left.
+    QString error;
+    ASSERT_TRUE(client.connectToServer(&error)) << error.toStdString();
+    limit.takeAll();
+    const double cpuBefore = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    PumpUntil([] { return false; }, 1000);
+    const double cpu = CpuSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 0.5 * double(wall.elapsed()) / 1000) << "the server spins";
+    EXPECT_EQ(stalls.size(), 1) << stalls.join(u'|').toStdString();
+    EXPECT_TRUE(serverIds.isEmpty());
+
+    limit.giveBack();
+    EXPECT_TRUE(PumpUntil([&] { return serverIds.size() == 1; }));
+    ASSERT_TRUE(client.sendLine(QStringLiteral("after")));
+    EXPECT_TRUE(PumpUntil([&] { return serverGot.value(serverIds.value(0)).size() == 1; }));
 }
 
 TEST(PeerCredentials, OfSocketsAndOthers)

@@ -92,6 +92,35 @@ TEST_F(ProcessJobTest, TheEndOfTheJobEndsTheWholeGroup)
     EXPECT_TRUE(PumpUntil([&] { return !Alive(child); }));
 }
 
+// Helpers told to end get the grace to end by themselves; then they go with their groups.
+// Helpers started afterwards stay.
+TEST_F(ProcessJobTest, EndingTheRunningHelpersGivesThemTheirGraceThenEndsTheirGroups)
+{
+    platform::ProcessJob job;
+    const QString grandchild = file("grandchild");
+    const auto group = job.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! >\"$0\"; wait"), grandchild});
+    const auto ending =
+        job.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2")});
+    ASSERT_TRUE(group && ending);
+    ASSERT_TRUE(PumpUntil([&] {
+        QFile f(grandchild);
+        return f.open(QIODevice::ReadOnly) && f.readAll().endsWith('\n');
+    }));
+    QFile f(grandchild);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 child = f.readAll().trimmed().toLongLong();
+
+    job.endRunning(1500);
+    EXPECT_TRUE(Alive(*group)) << "ended before its grace";
+    const auto later = job.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(PumpUntil([&] { return !Alive(*group) && !Alive(child); }));
+    EXPECT_TRUE(PumpUntil([&] { return job.running() == QList<qint64>{*later}; }));
+    EXPECT_TRUE(Alive(*later));
+}
+
 TEST_F(ProcessJobTest, AProgramThatCannotRunSaysWhy)
 {
     QFile plain(file("not-executable"));

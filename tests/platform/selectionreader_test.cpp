@@ -28,8 +28,14 @@ protected:
             GTEST_SKIP() << "Xvfb, xdotool, xwininfo or dbus-daemon missing";
         ASSERT_TRUE(x.start()) << x.error().toStdString();
         display.emplace("DISPLAY", x.display().toLocal8Bit());
+        // Owners that answer get a bound no busy machine reaches; the silent ones the real one.
+        useBound(8s);
+    }
+
+    void useBound(std::chrono::milliseconds bound)
+    {
         reader = std::make_unique<SelectionReader>(
-            1000ms, [this](std::unique_ptr<QMimeData> data) { content = std::move(data); },
+            bound, [this](std::unique_ptr<QMimeData> data) { content = std::move(data); },
             [this](const QString &why) { failures << why; });
     }
 
@@ -123,6 +129,7 @@ TEST_F(SelectionReaderTest, WithoutAnOwnerTheContentIsEmpty)
 
 TEST_F(SelectionReaderTest, AnOwnerThatNeverAnswersIsGivenUpThoughItKeepsChanging)
 {
+    useBound(1000ms);
     XClipboardOwner silent;
     ASSERT_TRUE(silent.ignore(x.display(), 200ms)) << silent.error().toStdString();
     // Every change starts the read over, and still the read ends.

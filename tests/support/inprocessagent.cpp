@@ -23,6 +23,13 @@ QString InProcessAgent::message(int count)
     return received.value(count - 1);
 }
 
+bool InProcessAgent::sendAlone(const QString &text)
+{
+    const qintptr fd = m_pipe.socketDescriptor();
+    send(text);
+    return PumpUntil([&] { return UnreadByPeer(fd) == 0; }, kWaitMs);
+}
+
 bool InProcessAgent::gone()
 {
     return PumpUntil([&] { return !m_pipe.isConnected(); }, kWaitMs);

@@ -15,6 +15,8 @@ public:
     bool connect() { return m_pipe.connectToServer(); }
     // One write of the text as it is.
     void send(const QString &text) { m_pipe.write(text.toUtf8()); }
+    // One write that the monitor has read before this returns: it arrives on its own.
+    bool sendAlone(const QString &text);
     // The count-th message received (from 1), after waiting for it; empty when none came.
     QString message(int count);
     // Waits until the monitor has closed the connection.

@@ -3,6 +3,7 @@
 #include "support/fakemaster.h"
 #include "support/qtprinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -54,6 +55,23 @@ protected:
             pids << it.next().captured(1).toLongLong();
         return pids;
     }
+    // The stubs the program started that still run.
+    QList<qint64> runningStubs() const
+    {
+        QList<qint64> pids;
+        const QString parent = QString::number(master.programPid());
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (entry.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(stat.readAll());
+            const QStringList fields = text.mid(text.lastIndexOf(u')') + 2).split(u' ');
+            if (text.contains(QStringLiteral("(stubclipagent)")) && fields.value(1) == parent &&
+                fields.value(0) != QStringLiteral("Z"))
+                pids << entry.toLongLong();
+        }
+        return pids;
+    }
     static bool running(qint64 pid)
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -90,11 +108,31 @@ TEST_F(ClipAgentEndToEnd, TheAgentStartsWithItsArgumentsAndReceivesTheFileList)
         R"(<- {"command":"INFOCLPRD","PeerID":"peer one","numfiles":"1","file1":{"id":"f1",)"
         R"("name":"a.txt","fullname":"C:\\docs\\a.txt","size":"2048","lastwrite":"w","type":"F"}})")));
 
-    // New files announced: the running agent is told to stop, a second one starts.
+    // New files announced: the running agent is told to stop, a second one starts, and the first
+    // one, which stays after CLOSE, is ended.
     prepare();
     EXPECT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\""), 2));
     EXPECT_TRUE(waitForStub(QStringLiteral(R"(<- {"command":"CLOSE"})")));
-    EXPECT_EQ(stubPids().size(), 2);
+    const QList<qint64> pids = stubPids();
+    ASSERT_EQ(pids.size(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return !running(pids[0]); }, FakeMaster::kWaitMs));
+    EXPECT_TRUE(running(pids[1]));
+}
+
+TEST_F(ClipAgentEndToEnd, AnnouncementsBackToBackLeaveOneAgent)
+{
+    startProgram();
+    // The earlier agents have not said who they are when the next announcement comes.
+    for (const char *peer : {"p1", "p2", "p3"})
+        prepare(QString::fromLatin1(peer));
+    const QString lastIAmThis = QStringLiteral(R"( -> {"command":"IAMTHIS","PeerID":"p3")");
+    ASSERT_TRUE(waitForStub(lastIAmThis)) << stubLog().toStdString();
+    // The stubs write their lines side by side: the last one is known by its peer.
+    const QString log = stubLog();
+    const qsizetype at = log.indexOf(lastIAmThis);
+    const QList<qint64> last{
+        log.mid(log.lastIndexOf(u'\n', at) + 1).section(u' ', 0, 0).toLongLong()};
+    EXPECT_TRUE(PumpUntil([&] { return runningStubs() == last; }, FakeMaster::kWaitMs));
 }
 
 TEST_F(ClipAgentEndToEnd, ThePasteTargetReachesTheMasterWithALargeSizeIntact)

@@ -1,5 +1,5 @@
-#include "platform/system/processjob.h"
 #include "support/qtprinters.h"
+#include "support/startrecorder.h"
 #include "transfermon/clipagentlauncher.h"
 #include "transfermon/clipagentmessages.h"
 #include "transfermon/clipfilelist.h"
@@ -112,28 +112,13 @@ TEST(ClipAgentLauncher, TheArgumentsKeepBlanksAndQuotesInsideEachOne)
                            QStringLiteral("1"), QStringLiteral(" /var/lib/CorvaneRemote/Logs/ ")}));
 }
 
-class RecordingStarter : public platform::ProgramStarter
-{
-public:
-    std::optional<qint64> start(const QString &program, const QStringList &arguments,
-                                Failure *failure) override
-    {
-        started << program + QLatin1Char('|') + arguments.join(u'|');
-        if (fail && failure)
-            *failure = {fail, QStringLiteral("cannot")};
-        return fail ? std::nullopt : std::optional<qint64>(777);
-    }
-    QStringList started;
-    int fail = 0;
-};
-
 TEST(ClipAgentLauncher, ResultIsZeroWithTheProcessIdOrWhyItFailed)
 {
-    RecordingStarter job;
+    StartRecorder job;
     std::int64_t pid = 0;
     EXPECT_EQ(GF_EseguiProcessoEx(job, QStringLiteral("/a"), pid, {QStringLiteral("x y")}), 0);
     EXPECT_EQ(pid, 777);
-    EXPECT_EQ(job.started, QStringList{QStringLiteral("/a|x y")});
+    EXPECT_EQ(job.calls, QStringList{QStringLiteral("start /a|x y")});
     job.fail = ENOENT;
     pid = 0;
     EXPECT_EQ(GF_EseguiProcessoEx(job, QStringLiteral("/b"), pid, {}), ENOENT);

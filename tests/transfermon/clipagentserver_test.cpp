@@ -7,9 +7,11 @@
 #include "transfermon/clipagentserver.h"
 #include "transfermon/clipfilelist.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace transfermon {
@@ -26,6 +28,7 @@ QString IAmThis(const QString &peer, const QString &app = QStringLiteral("ClipAg
 
 const QString kWhoAreYou = QStringLiteral(R"({"command":"WHOAREYOU"})");
 const QString kClose = QStringLiteral(R"({"command":"CLOSE"})");
+const QString kInfoClprd = QStringLiteral(R"({"command":"INFOCLPRD"})");
 
 class ClipAgentServerTest : public ::testing::Test
 {
@@ -68,11 +71,12 @@ protected:
         EXPECT_TRUE(a->message(2).startsWith(QStringLiteral(R"({"command":"INFOCLPRD")")));
         return a;
     }
-    bool logged(const QString &start)
+    bool logged(const QString &start) { return loggedTimes(start) > 0; }
+    qsizetype loggedTimes(const QString &start)
     {
         const QStringList lines = log.texts();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const QString &line) { return line.startsWith(start); });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const QString &line) { return line.startsWith(start); });
     }
 
     // A pipe of its own, beside a monitor or another test program that may run now.
@@ -228,6 +232,100 @@ TEST_F(ClipAgentServerTest, BadInputIsLoggedAndServingGoesOn)
     EXPECT_FALSE(a->message(3).isEmpty());
     EXPECT_TRUE(logged(kDataIn + QStringLiteral(" client 1 sent text that is no JSON object")));
     EXPECT_TRUE(logged(kDataIn + QStringLiteral(" client 1 EX ")));
+}
+
+TEST_F(ClipAgentServerTest, AMessageThatNeverEndsCostsOnlyItself)
+{
+    auto a = registeredAgent();
+    // A Windows path ending in a backslash: the string never ends.
+    ASSERT_TRUE(a->sendAlone(QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p",)"
+                                            R"("completepath":"C:\dir\","size":"1"}})")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(a->sendAlone(kInfoClprd));
+    // The list unasked, then three answers.
+    EXPECT_FALSE(a->message(5).isEmpty());
+    EXPECT_EQ(loggedTimes(kDataIn + QStringLiteral(" client 1 sent a message that never ended, "
+                                                   "dropped: {\"command\":\"RECLFI\"")),
+              1);
+}
+
+TEST_F(ClipAgentServerTest, ARunOfRefusedMessagesDropsTheConnection)
+{
+    const QString kRefusedRun = QStringLiteral(" messages refused in a row, disconnected");
+    // Refusals between handled messages do not add up.
+    auto a = registeredAgent();
+    QString refused;
+    for (int i = 1; i < TClipAgentServer::kRefusalRun; ++i)
+        refused += QStringLiteral(R"({"command":"RECLFI","file":{"PeerID":"p9",)"
+                                  R"("completepath":"/x","size":"1"}})");
+    a->send(refused + kInfoClprd + refused + kInfoClprd);
+    EXPECT_FALSE(a->message(4).isEmpty());
+    EXPECT_TRUE(a->quietAfter(4));
+    EXPECT_FALSE(logged(kDataIn + QStringLiteral(" client 1: ")));
+
+    // A client that never said who it is, asking over and over.
+    auto stranger = agent();
+    QString flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += kInfoClprd;
+    stranger->send(flood);
+    EXPECT_TRUE(stranger->gone());
+    EXPECT_EQ(loggedTimes(kDataIn + QStringLiteral(" INFOCLPRD from client 2,")),
+              TClipAgentServer::kRefusalRun);
+    EXPECT_EQ(loggedTimes(kDataIn + QStringLiteral(" client 2: ") +
+                          QString::number(TClipAgentServer::kRefusalRun) + kRefusedRun),
+              1);
+}
+
+TEST_F(ClipAgentServerTest, AClientThatDoesNotReadIsDroppedBeforeItsAnswersPileUp)
+{
+    files = std::make_unique<TFileClipBoardReceived>(QStringLiteral("p1"));
+    for (int i = 0; i < 1000; ++i) {
+        files->SetFileInClipboard(QString::number(i),
+                                  QStringLiteral("C:\\copied\\") + QString(150, u'f') +
+                                      QString::number(i),
+                                  10, QStringLiteral("w"), QStringLiteral("F"));
+    }
+    // Registers and asks for the list (some 200 KB) again and again, reading nothing.
+    QString error;
+    const platform::SocketFd raw =
+        platform::ConnectAbstract(TClipAgentServer::pipeNameFor(kPipeId), 2000, &error);
+    ASSERT_TRUE(raw.isValid()) << error.toStdString();
+    QByteArray requests = IAmThis(QStringLiteral("p1")).toUtf8();
+    for (int i = 0; i < 40; ++i)
+        requests += kInfoClprd.toUtf8();
+    ASSERT_EQ(::send(raw.get(), requests.constData(), size_t(requests.size()), MSG_NOSIGNAL),
+              requests.size());
+    EXPECT_TRUE(PumpUntil([&] {
+        return logged(QStringLiteral("[TFmain.PipeServCA] client 1 disconnected: more than "));
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return registry.empty(); }));
+}
+
+TEST_F(ClipAgentServerTest, AnotherProcessOnThePipeNameStopsAgentsUntilItLetsGo)
+{
+    const std::int64_t pid = 4'000'000'000LL + ::getpid();
+    const QString name = TClipAgentServer::pipeNameFor(pid);
+    platform::SocketFd impostor = platform::ListenAbstract(name, nullptr);
+    ASSERT_TRUE(impostor.isValid());
+    TClipAgentServer second(link, registry, files);
+    EXPECT_FALSE(second.Listen(pid));
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.FormCreate] PipeServCA ") + name +
+                       QStringLiteral(" listen EX: ")));
+    EXPECT_EQ(second.ReadyForAgents(), EADDRINUSE);
+    EXPECT_TRUE(logged(QStringLiteral("[TFmain.PipeServCA] ") + name +
+                       QStringLiteral(" listen EX: Address already in use: no clipboard agent ")));
+
+    impostor.reset();
+    EXPECT_EQ(second.ReadyForAgents(), 0);
+    Agent a(name);
+    ASSERT_TRUE(a.connect());
+    EXPECT_EQ(a.message(1), kWhoAreYou);
+    EXPECT_EQ(second.ReadyForAgents(), 0);
+
+    second.Close();
+    EXPECT_EQ(second.ReadyForAgents(), ESHUTDOWN);
+    EXPECT_FALSE(second.pipe().isListening());
 }
 
 TEST_F(ClipAgentServerTest, AMessageOfMoreThanAMebibyteDropsTheConnection)

@@ -3,10 +3,14 @@
 #include "frame/framevars.h"
 #include "frame/glyphbutton.h"
 #include "frame/windowhelpers.h"
+#include "platform/ipc/unixsocket.h"
+#include "support/inprocessagent.h"
 #include "support/qtprinters.h"
 #include "support/qtwait.h"
+#include "support/startrecorder.h"
 #include "support/taskbarrecorder.h"
 #include "support/testlog.h"
+#include "transfermon/clipfilelist.h"
 #include "transfermon/frametransfer.h"
 #include "transfermon/mainform.h"
 #include "transfermon/transferbox.h"
@@ -337,6 +341,46 @@ TEST_F(MainFormTest, LanguageFilesReachTheWindowByWidgetName)
     GV_LangFolder = oldFolder;
     GV_UILanguage = oldLanguage;
     GF_LoadCurrentLanguage();
+}
+
+// The clipboard agents the window starts on PREPARECLIPFILE, with a recorder for the job.
+TEST(MainFormClipAgents, NoAgentStartsWhileAnotherProcessHoldsThePipe)
+{
+    TestLog log;
+    const std::int32_t savedPid = GV_ProcessID;
+    GV_ProcessID = 2'000'000'000 + std::int32_t(::getpid());
+    const QString name = TClipAgentServer::pipeNameFor(GV_ProcessID);
+    platform::SocketFd impostor = platform::ListenAbstract(name, nullptr);
+    ASSERT_TRUE(impostor.isValid());
+    auto recorder = std::make_unique<StartRecorder>();
+    StartRecorder &job = *recorder;
+    TFmain form(TFmainPlatform{std::make_unique<TaskbarRecorder>(), {}, std::move(recorder)});
+    const QByteArray prepare = R"({"command":"PREPARECLIPFILE","utilspath":"/opt/agent",)"
+                               R"("peer":"p","files":[{"idfile":"1","filesize":"5"}]})";
+
+    form.masterLink().dataIn(prepare, true);
+    EXPECT_EQ(job.calls, QStringList{QStringLiteral("end 1000")});
+    EXPECT_FALSE(GV_FileClipBoardReceived);
+    const QStringList lines = log.texts();
+    EXPECT_TRUE(lines.contains(QStringLiteral("[TFmain.CPipeRemoteDataIn] PREPARECLIPFILE cannot "
+                                              "start the clipboard agent /opt/agent: Address "
+                                              "already in use")))
+        << lines.join(u'\n').toStdString();
+
+    // Once the name is free, the next announcement listens and starts the agent.
+    impostor.reset();
+    form.masterLink().dataIn(prepare, true);
+    ASSERT_EQ(job.calls.size(), 3);
+    EXPECT_EQ(job.calls[1], QStringLiteral("end 1000"));
+    EXPECT_TRUE(job.calls[2].startsWith(QStringLiteral("start /opt/agent|")))
+        << job.calls[2].toStdString();
+    EXPECT_TRUE(GV_FileClipBoardReceived);
+    InProcessAgent agent(name);
+    ASSERT_TRUE(agent.connect());
+    EXPECT_EQ(agent.message(1), QStringLiteral(R"({"command":"WHOAREYOU"})"));
+
+    GV_FileClipBoardReceived.reset();
+    GV_ProcessID = savedPid;
 }
 
 } // namespace
