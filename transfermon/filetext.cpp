@@ -66,9 +66,9 @@ std::optional<TPathEnds> ShortenedEnds(const QString &path, int maxLength)
         return std::nullopt;
     }
     const int head = maxLength / 4;
-    return TPathEnds{GF_CollapseBackslashes(path.left(head)),
-                     GF_RightStr(path, maxLength - head)
-                         .replace(QStringLiteral("\\\\"), QStringLiteral("\\"))};
+    return TPathEnds{
+        GF_CollapseBackslashes(path.left(head)),
+        GF_RightStr(path, maxLength - head).replace(QStringLiteral("\\\\"), QStringLiteral("\\"))};
 }
 
 } // namespace
