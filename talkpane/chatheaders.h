@@ -15,7 +15,6 @@ struct TLogLine
 {
     QString kept;
     QString shown;
-    bool operator==(const TLogLine &) const = default;
 };
 
 // The last rendered message or notice of the window, shared by all its rooms.

@@ -33,7 +33,8 @@ public:
     void setParagraphStyle(const TParagraphStyle &style);
     // One paragraph at the end, text inserted literally (a line break in it starts another).
     void appendLine(const QString &text) { appendLine(text, text); }
-    // The same, shown as shown: text with invisible marks put in (SF_Isolated), kept as text.
+    // The same with shown on screen in its place: text with invisible marks put in (SF_Isolated).
+    // The log keeps text.
     void appendLine(const QString &text, const QString &shown);
 
     // One repaint for a whole rendering.
