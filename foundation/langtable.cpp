@@ -3,6 +3,7 @@
 #include "foundation/globalvars.h"
 #include "foundation/ini.h"
 #include "foundation/initext.h"
+#include "foundation/strutils.h"
 #include "foundation/writelog.h"
 #include "platform/system/settingsfile.h"
 
@@ -229,4 +230,13 @@ QString LF_TradStrParams(const QString &text, const QStringList &params)
         ++i;
     }
     return withApostrophes(result);
+}
+
+QString LF_TradStrParamsShown(const QString &text, const QStringList &params)
+{
+    QStringList shown;
+    shown.reserve(params.size());
+    for (const QString &param : params)
+        shown.append(SF_Isolated(param));
+    return LF_TradStrParams(text, shown);
 }

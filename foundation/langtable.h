@@ -36,3 +36,6 @@ QString LF_TradStr(const QString &text);
 // left-to-right pass: the longest number that names a parameter is taken ("@10" is parameter 10
 // when there are ten or more), and inserted text is never searched for placeholders again.
 QString LF_TradStrParams(const QString &text, const QStringList &params);
+// LF_TradStrParams for the screen: each parameter an isolated run (SF_Isolated), so that outside
+// text filled in cannot turn the sentence's own words around. The same text with marks put in.
+QString LF_TradStrParamsShown(const QString &text, const QStringList &params);

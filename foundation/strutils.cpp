@@ -43,3 +43,50 @@ QString SF_Trim(const QString &s)
     }
     return s.mid(first, last - first);
 }
+
+QString SF_Isolated(const QString &text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    constexpr QChar firstStrongIsolate(0x2068);
+    constexpr QChar popIsolate(0x2069);
+    QString out;
+    out.reserve(text.size() + 2);
+    out += firstStrongIsolate;
+    qsizetype open = 0; // isolates the text has opened and not closed yet
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.direction() == QChar::DirB) {
+            // A paragraph ends every run: the next line starts a run of its own (CR LF is one
+            // line end).
+            out += QString(open + 1, popIsolate);
+            out += c;
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+                out += text.at(++i);
+            }
+            out += firstStrongIsolate;
+            open = 0;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 0x2066: // left-to-right, right-to-left and first-strong isolates
+        case 0x2067:
+        case 0x2068:
+            ++open;
+            break;
+        case 0x2069:
+            if (open == 0) {
+                out += firstStrongIsolate; // it would close ours
+            } else {
+                --open;
+            }
+            break;
+        default:
+            break;
+        }
+        out += c;
+    }
+    out += QString(open + 1, popIsolate);
+    return out;
+}

@@ -46,7 +46,7 @@ public:
     struct TTexts
     {
         QString header;      // "Connection invitation"
-        QString idAndName;   // "from" and the grouped id
+        QString idAndName;   // "from" and the grouped id, an isolated run
         QString expire;      // the expiry line
         QString connectHint; // the connect button's hint
         bool operator==(const TTexts &) const = default;

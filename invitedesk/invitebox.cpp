@@ -13,10 +13,12 @@ namespace invitedesk {
 namespace {
 
 // dateText: the expiry in the local date format, made once a row (the expiry never changes).
+// The sender's id is set apart from "from" on screen.
 TFrameSingleInvite::TTexts RowTexts(const TInviteInQueue &entry, const QString &dateText)
 {
     return {LF_TradStr(QStringLiteral("Connection invitation")),
-            LF_TradStr(QStringLiteral("from")) + u' ' + SF_FormatCode(entry.remoteIdFrom()),
+            LF_TradStr(QStringLiteral("from")) + u' ' +
+                SF_Isolated(SF_FormatCode(entry.remoteIdFrom())),
             LF_TradStr(QStringLiteral("Expiration")) + u' ' + dateText + QStringLiteral(" (in ") +
                 entry.timeLeft() + u')',
             LF_TradStr(QStringLiteral("Open remote connection"))};

@@ -286,8 +286,9 @@ void TMessageForm::Prepare(int kind, const QString &title, const QString &text,
                            const QStringList &params)
 {
     scGPPanel_MiddleContainer->layout()->setContentsMargins(0, 25, 40, 0);
-    pan_title->setText(LF_TradStrParams(title, params));
-    MessageLabel->setText(LF_TradStrParams(text, params));
+    // Each parameter a run of its own: nothing in it turns the sentence's words around.
+    pan_title->setText(LF_TradStrParamsShown(title, params));
+    MessageLabel->setText(LF_TradStrParamsShown(text, params));
     if (kind < 0 || kind > 4)
         return;
     const TKindRow &row = KindRow(static_cast<TMessageKind>(kind));

@@ -23,21 +23,26 @@ QString ChatDayHeader(const QDateTime &time, const QDateTime &now, const QLocale
            underline;
 }
 
-QString GetSenderTimeHeader(const QString &senderPeer, const QString &localPeerId,
-                            const QString &timeText)
+TLogLine GetSenderTimeHeader(const QString &senderPeer, const QString &localPeerId,
+                             const QString &timeText)
 {
-    if (SF_RemoveSpaces(senderPeer) == SF_RemoveSpaces(localPeerId))
-        return QStringLiteral("me - ") + timeText + QStringLiteral(" - ");
-    return SF_FormatCode(senderPeer) + QStringLiteral(" - ") + timeText + QStringLiteral(" -");
+    if (SF_RemoveSpaces(senderPeer) == SF_RemoveSpaces(localPeerId)) {
+        const QString own = QStringLiteral("me - ") + timeText + QStringLiteral(" - ");
+        return {own, own};
+    }
+    const QString sender = SF_FormatCode(senderPeer);
+    const QString after = QStringLiteral(" - ") + timeText + QStringLiteral(" -");
+    return {sender + after, SF_Isolated(sender) + after};
 }
 
-QString GetTimeHeader(const QString &timeText)
+TLogLine GetTimeHeader(const QString &timeText)
 {
-    return QStringLiteral(" - ") + timeText + QStringLiteral(" - ");
+    const QString own = QStringLiteral(" - ") + timeText + QStringLiteral(" - ");
+    return {own, own};
 }
 
-QString ChatMessageHeader(const TLastMessageState &last, const QString &senderPeer,
-                          const QString &localPeerId, const QString &timeText)
+TLogLine ChatMessageHeader(const TLastMessageState &last, const QString &senderPeer,
+                           const QString &localPeerId, const QString &timeText)
 {
     if (last.lastUser != senderPeer)
         return GetSenderTimeHeader(senderPeer, localPeerId, timeText);

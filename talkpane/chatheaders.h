@@ -9,6 +9,14 @@
 
 namespace talkpane {
 
+// A line of the log as it is kept (saved, copied, searched) and as it is shown: the same text,
+// with a peer's id in it set apart as an isolated run (SF_Isolated).
+struct TLogLine
+{
+    QString kept;
+    QString shown;
+};
+
 // The last rendered message or notice of the window, shared by all its rooms.
 struct TLastMessageState
 {
@@ -24,13 +32,13 @@ QString ChatTimeText(const QDateTime &time, const QLocale &locale);
 QString ChatDayHeader(const QDateTime &time, const QDateTime &now, const QLocale &locale);
 
 // "me - 14:07 - " for the user's own messages, "123 456 789 - 14:07 -" for a peer's.
-QString GetSenderTimeHeader(const QString &senderPeer, const QString &localPeerId,
-                            const QString &timeText);
-QString GetTimeHeader(const QString &timeText);
+TLogLine GetSenderTimeHeader(const QString &senderPeer, const QString &localPeerId,
+                             const QString &timeText);
+TLogLine GetTimeHeader(const QString &timeText);
 
 // The header an own or incoming message gets: the sender header after another sender, the time
 // header when the minute changed, otherwise none (empty).
-QString ChatMessageHeader(const TLastMessageState &last, const QString &senderPeer,
-                          const QString &localPeerId, const QString &timeText);
+TLogLine ChatMessageHeader(const TLastMessageState &last, const QString &senderPeer,
+                           const QString &localPeerId, const QString &timeText);
 
 } // namespace talkpane

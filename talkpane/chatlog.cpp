@@ -64,11 +64,15 @@ void TChatLog::setParagraphStyle(const TParagraphStyle &style)
     _charFormat.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
 }
 
-void TChatLog::appendLine(const QString &text)
+void TChatLog::appendLine(const QString &text, const QString &shown)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    for (const QString &paragraph : Paragraphs(text)) {
+    const QStringList kept = Paragraphs(text);
+    QStringList onScreen = Paragraphs(shown);
+    if (onScreen.size() != kept.size())
+        onScreen = kept; // not the same text with marks: shown as it is kept
+    for (qsizetype i = 0; i < kept.size(); ++i) {
         if (_lines.isEmpty()) {
             // The empty document's first paragraph takes the first line.
             cursor.setBlockFormat(_blockFormat);
@@ -76,8 +80,8 @@ void TChatLog::appendLine(const QString &text)
         } else {
             cursor.insertBlock(_blockFormat, _charFormat);
         }
-        cursor.insertText(WithBreakHints(paragraph), _charFormat);
-        _lines.append(paragraph);
+        cursor.insertText(WithBreakHints(onScreen.at(i)), _charFormat);
+        _lines.append(kept.at(i));
     }
     if (_updateDepth == 0)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
@@ -115,7 +119,7 @@ QMimeData *TChatLog::createMimeDataFromSelection() const
          b = b.next()) {
         const QString shown = b.text();
         const QString original = _lines.value(b.blockNumber(), shown);
-        hinted = hinted || shown.size() != original.size();
+        hinted = hinted || shown.size() != original.size(); // hints or marks put in
         const qsizetype start = UnhintedOffset(shown, original, std::max(from - b.position(), 0));
         const qsizetype end = UnhintedOffset(shown, original, to - b.position());
         parts.append(original.mid(start, end - start));

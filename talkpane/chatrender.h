@@ -16,7 +16,10 @@ struct TRenderContext
     QLocale locale;
 };
 
+// shownText: the text as shown where it differs from msg.Text by marks that set outside text
+// apart (a notice's peer id); empty: msg.Text.
 void RenderChatMessage(TChatLog &log, const TChatMessage &msg, TChatMsgType kind,
-                       TLastMessageState &state, const TRenderContext &ctx);
+                       TLastMessageState &state, const TRenderContext &ctx,
+                       const QString &shownText = {});
 
 } // namespace talkpane

@@ -144,14 +144,16 @@ TChatLog *TChatRooms::chatLogAt(int index) const
     return logs.isEmpty() ? nullptr : logs.constLast();
 }
 
-bool TChatRooms::PutMessageIntoChatRoom(int index, const TChatMessage &msg, TChatMsgType kind)
+bool TChatRooms::PutMessageIntoChatRoom(int index, const TChatMessage &msg, TChatMsgType kind,
+                                        const QString &shownText)
 {
     TChatLog *log = chatLogAt(index);
     if (!log) {
         GF_WriteLog(QStringLiteral("[TFmain.PutMessageIntoChatRoom] cannot fiund chatLog "), true);
         return false;
     }
-    RenderChatMessage(*log, msg, kind, _last, {GV_LocalPeerID, _env.clock(), _env.locale});
+    RenderChatMessage(*log, msg, kind, _last, {GV_LocalPeerID, _env.clock(), _env.locale},
+                      shownText);
     if (kind == TChatMsgType::RTC_MSG_FRIEND)
         Q_EMIT peerMessageShown();
     return true;
@@ -188,8 +190,9 @@ void TChatRooms::PutNotice(int index, const QString &text, const QString &idPeer
     try {
         TChatMessage notice;
         notice.Time = _env.clock();
-        notice.Text = LF_TradStrParams(text, {SF_FormatCode(idPeer)});
-        PutMessageIntoChatRoom(index, notice, kind);
+        const QStringList params{SF_FormatCode(idPeer)};
+        notice.Text = LF_TradStrParams(text, params);
+        PutMessageIntoChatRoom(index, notice, kind, LF_TradStrParamsShown(text, params));
     } catch (...) {
         GF_WriteLog(failureTag + frame::currentExceptionText(), true);
     }

@@ -48,8 +48,10 @@ public:
     int tagAt(int index) const;
     TChatLog *chatLogAt(int index) const;
 
-    // Renders into the tab's log; false (with its log line) when the tab has none.
-    bool PutMessageIntoChatRoom(int index, const TChatMessage &msg, TChatMsgType kind);
+    // Renders into the tab's log; false (with its log line) when the tab has none. shownText as
+    // for RenderChatMessage.
+    bool PutMessageIntoChatRoom(int index, const TChatMessage &msg, TChatMsgType kind,
+                                const QString &shownText = {});
     void NotifyPeerJoinInRoom(int key, const QString &idPeer);
     void NotifyPeerLeftRoom(int key, const QString &idPeer);
 

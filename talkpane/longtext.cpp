@@ -50,8 +50,8 @@ QString WithBreakHints(const QString &text)
 
 qsizetype UnhintedOffset(QStringView hinted, QStringView original, qsizetype hintedOffset)
 {
-    // The hinted text is the original with hints put in: walk both, skipping what is not in
-    // the original.
+    // The hinted text is the original with hints (or marks) put in: walk both, skipping what is
+    // not in the original.
     qsizetype o = 0;
     for (qsizetype h = 0; h < hintedOffset && h < hinted.size() && o < original.size(); ++h) {
         if (hinted[h] == original[o])

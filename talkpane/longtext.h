@@ -24,7 +24,8 @@ bool CapIncomingText(QString &text);
 // MaxUnbrokenRun that offers no break opportunity; other text unchanged.
 QString WithBreakHints(const QString &text);
 
-// Where a position in WithBreakHints(original) falls in original.
+// Where a position in WithBreakHints(original), or in any text that is original with invisible
+// characters put in (isolate marks too), falls in original.
 qsizetype UnhintedOffset(QStringView hinted, QStringView original, qsizetype hintedOffset);
 
 } // namespace talkpane

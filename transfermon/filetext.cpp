@@ -1,6 +1,9 @@
 #include "transfermon/filetext.h"
 
+#include "foundation/strutils.h"
+
 #include <cmath>
+#include <optional>
 
 namespace transfermon {
 
@@ -46,14 +49,40 @@ QString GF_CollapseBackslashes(const QString &path)
     return QString(path).replace(pair, one);
 }
 
-QString GF_ShortenPath(const QString &path, int maxLength)
+namespace {
+
+// The two ends a path longer than maxLength keeps around "..", with backslashes collapsed as in
+// the whole shortened text: no pair spans "..", so each end collapses on its own, and only the
+// head can begin the text with a network path's pair.
+struct TPathEnds
+{
+    QString head;
+    QString tail;
+};
+
+std::optional<TPathEnds> ShortenedEnds(const QString &path, int maxLength)
 {
     if (path.size() <= maxLength) {
-        return path;
+        return std::nullopt;
     }
     const int head = maxLength / 4;
-    return GF_CollapseBackslashes(path.left(head) + QStringLiteral("..") +
-                                  GF_RightStr(path, maxLength - head));
+    return TPathEnds{
+        GF_CollapseBackslashes(path.left(head)),
+        GF_RightStr(path, maxLength - head).replace(QStringLiteral("\\\\"), QStringLiteral("\\"))};
+}
+
+} // namespace
+
+QString GF_ShortenPath(const QString &path, int maxLength)
+{
+    const std::optional<TPathEnds> ends = ShortenedEnds(path, maxLength);
+    return ends ? ends->head + QStringLiteral("..") + ends->tail : path;
+}
+
+QString GF_ShortenPathShown(const QString &path, int maxLength)
+{
+    const std::optional<TPathEnds> ends = ShortenedEnds(path, maxLength);
+    return ends ? SF_Isolated(ends->head) + QStringLiteral("..") + SF_Isolated(ends->tail) : path;
 }
 
 } // namespace transfermon

@@ -16,6 +16,10 @@ QString GF_FormatFileSize(std::int64_t size, const QLocale &locale = QLocale());
 // A path longer than maxLength: its first maxLength/4 characters, "..", and its last
 // maxLength - maxLength/4 characters, with doubled backslashes collapsed.
 QString GF_ShortenPath(const QString &path, int maxLength);
+// GF_ShortenPath for the screen: the two ends of a shortened path are isolated runs
+// (SF_Isolated), so that nothing in one turns ".." or the other end around. A path that fits is
+// shown as it is.
+QString GF_ShortenPathShown(const QString &path, int maxLength);
 
 // The last count characters, or the whole text when it is shorter.
 QString GF_RightStr(const QString &text, int count);

@@ -101,7 +101,7 @@ TFrameSingleTransfer::TFrameSingleTransfer(IMainForm *pf, const QString &fileId,
     , _fileId(fileId)
     , _idControl(from)
     , _completeFilePath(completeFilePath)
-    , m_fileNameText(GF_ShortenPath(completeFilePath, kShortPathLength))
+    , m_fileNameText(GF_ShortenPathShown(completeFilePath, kShortPathLength))
     , m_barColour(BarDesignColour())
     , m_rowColour(Qt::white)
 {

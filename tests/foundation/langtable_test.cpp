@@ -181,6 +181,10 @@ TEST_F(LangTableTest, PlaceholdersAreFilledInOnePass)
     GF_LoadLanguageIniFromFile("Italiano", m_folder);
     for (const PlaceholderCase &c : kPlaceholders)
         EXPECT_EQ(LF_TradStrParams(c.text, c.params), QString::fromUtf8(c.expected)) << c.text;
+    // For the screen each parameter is a run of its own: its override ends before "e entrato".
+    EXPECT_EQ(LF_TradStrParamsShown("@1 has joined in chat", {"1\u202E23"}),
+              "\u20681\u202E23\u2069 e entrato in chat");
+    EXPECT_EQ(LF_TradStrParamsShown("Two @1 @2", {"A", ""}), "Due  \u2068A\u2069");
 }
 
 TEST_F(LangTableTest, MissingFileGivesAnEmptyTableAndAnErrorLine)

@@ -66,4 +66,40 @@ TEST(RemoveSpacesAndTrim, TouchOnlyWhatTheySay)
     EXPECT_EQ(SF_Trim(QString()), QString());
 }
 
+TEST(Isolated, OutsideTextBecomesOneClosedRunAndKeepsItsCharacters)
+{
+    // ( and ) stand for U+2068 and U+2069 in the expectations, which the input never holds
+    // literally as brackets.
+    const struct
+    {
+        const char16_t *text, *shown;
+    } cases[] = {
+        {u"123 456 789", u"(123 456 789)"},
+        {u"", u""},
+        {u"ab\u202Ecd", u"(ab\u202Ecd)"},             // an override ends at the run's end
+        {u"\u202B\u202Dx", u"(\u202B\u202Dx)"},       // so do embeddings left open
+        {u"a\u2066b\u2067c", u"(a\u2066b\u2067c)))"}, // isolates left open are closed
+        {u"\u2068x\u2069y", u"(\u2068x\u2069y)"},     // a closed one stays as it is
+        {u"x\u2069\u202Ey", u"(x(\u2069\u202Ey)"},    // a stray close would end the run early
+        {u"a\u2066b\nc\u2069d", u"(a\u2066b))\n(c(\u2069d)"},
+        {u"a\r\nb", u"(a)\r\n(b)"},
+        {u"a\u2029b", u"(a)\u2029(b)"},
+    };
+    const auto marks = [](QString s) {
+        return s.replace(u'(', QChar(0x2068)).replace(u')', QChar(0x2069));
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const QString shown = SF_Isolated(text);
+        EXPECT_EQ(shown, marks(QString::fromUtf16(c.shown))) << text.toStdString();
+        // Only marks were put in: the text is the shown text without them, in order.
+        qsizetype at = 0;
+        for (const QChar ch : text) {
+            at = shown.indexOf(ch, at);
+            ASSERT_GE(at, 0) << text.toStdString();
+            ++at;
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The inbox's window in this process, against the fake master over the real pipe.
 #include "foundation/globalvars.h"
 #include "foundation/langtable.h"
+#include "foundation/strutils.h"
 #include "frame/framevars.h"
 #include "frame/glyphbutton.h"
 #include "frame/startup.h"
@@ -146,7 +147,8 @@ TEST_F(InboxWindow, EachInvitationIsARowNewestOnTopWithItsTextsStripeAndFill)
     EXPECT_EQ(rows().frameAt(3)->id(), QStringLiteral("D"));
     const TFrameSingleInvite *a = row(QStringLiteral("A"));
     EXPECT_EQ(a->texts().header, QStringLiteral("Connection invitation"));
-    EXPECT_EQ(a->texts().idAndName, QStringLiteral("from 123 456 789"));
+    // The sender's id is a run of its own beside "from" (no override in it turns "from" around).
+    EXPECT_EQ(a->texts().idAndName, QStringLiteral("from ") + SF_Isolated("123 456 789"));
     EXPECT_TRUE(a->texts().expire.startsWith(QStringLiteral("Expiration ")));
     EXPECT_TRUE(a->texts().expire.endsWith(QStringLiteral(" (in 2:3:05)")) ||
                 a->texts().expire.endsWith(QStringLiteral(" (in 2:3:04)")))
@@ -154,7 +156,8 @@ TEST_F(InboxWindow, EachInvitationIsARowNewestOnTopWithItsTextsStripeAndFill)
     EXPECT_EQ(a->texts().connectHint, QStringLiteral("Open remote connection"));
     EXPECT_EQ(a->objectName(), QStringLiteral("FR_InviteItem_123456789"));
     EXPECT_EQ(row(QStringLiteral("D"))->objectName(), a->objectName());
-    EXPECT_EQ(row(QStringLiteral("B"))->texts().idAndName, QStringLiteral("from 123 456"));
+    EXPECT_EQ(row(QStringLiteral("B"))->texts().idAndName,
+              QStringLiteral("from ") + SF_Isolated("123 456"));
     EXPECT_EQ(row(QStringLiteral("B"))->note(), QStringLiteral("second <b>bold</b>"));
     // Stripes by hours left, fills alternating by the rows already there.
     EXPECT_EQ(a->stripeColour(), QColor(0x00, 0xFF, 0x40));
@@ -264,7 +267,8 @@ TEST_F(InboxWindow, ChangeLangRetranslatesAtOnceAndTheRowsOnTheNextPass)
     form->masterLink().dataIn(R"({"command":"CHANGELANG","language":"Deutsch"})", true);
     EXPECT_EQ(form->widgets().title.scGPLabelLab_AppTitle->text(), QStringLiteral("Einladungen"));
     form->RunRefreshPass();
-    EXPECT_EQ(row(QStringLiteral("1"))->texts().idAndName, QStringLiteral("von 1"));
+    EXPECT_EQ(row(QStringLiteral("1"))->texts().idAndName,
+              QStringLiteral("von ") + SF_Isolated("1"));
 }
 
 struct ClearCase

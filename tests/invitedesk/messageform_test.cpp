@@ -1,4 +1,5 @@
 #include "foundation/langtable.h"
+#include "foundation/strutils.h"
 #include "invitedesk/messageform.h"
 
 #include <QAction>
@@ -183,11 +184,14 @@ TEST(MessageForm, TitleAndTextAreTranslatedWithTheirParametersAsPlainText)
     GF_LoadLanguageIniFromFile(QStringLiteral("Test"), dir.path() + u'/');
 
     TMessageForm form(0);
+    // Each parameter is a run of its own: the override in the second ends before "?".
+    const QString list = QStringLiteral("<i>\u202Elist</i>");
     form.Prepare(1, QStringLiteral("<b>@1</b>"), QStringLiteral("Remove @1 items from @2?"),
-                 {QStringLiteral("12"), QStringLiteral("<i>list</i>")});
-    EXPECT_EQ(form.pan_title->text(), QStringLiteral("<b>12</b>"));
+                 {QStringLiteral("12"), list});
+    EXPECT_EQ(form.pan_title->text(), "<b>" + SF_Isolated("12") + "</b>");
     EXPECT_EQ(form.pan_title->textFormat(), Qt::PlainText);
-    EXPECT_EQ(form.MessageLabel->text(), QStringLiteral("Togliere 12 voci da <i>list</i>?"));
+    EXPECT_EQ(form.MessageLabel->text(),
+              "Togliere " + SF_Isolated("12") + " voci da " + SF_Isolated(list) + "?");
     EXPECT_EQ(form.MessageLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(form.OkButton->text(), QStringLiteral("Si"));
     EXPECT_EQ(form.btnAnnulla->text(), QStringLiteral("No grazie"));

@@ -1,4 +1,5 @@
 #include "foundation/globalvars.h"
+#include "foundation/strutils.h"
 #include "platform/system/json.h"
 #include "support/testlog.h"
 #include "talkpane/chatcommands.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,14 @@ protected:
                 out.append(s);
         }
         return out;
+    }
+    // Saves the selected room as the user would into path and gives what was written.
+    QString saveTo(const QString &path)
+    {
+        TChatSaveDialog::setNextAnswer(path);
+        form->SaveChatInToTXT();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     void typeAndSend(const QString &text)
     {
@@ -312,11 +323,7 @@ TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
             R"("text":"<i>ciao</i> è","SenderPeer":"123456789"}})");
     QTemporaryDir dir;
     const QString path = dir.filePath("saved.txt");
-    TChatSaveDialog::setNextAnswer(path);
-    form->SaveChatInToTXT();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = saveTo(path);
     EXPECT_TRUE(text.endsWith("123 456 789 - 12:00 -\n<i>ciao</i> è\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("_________  Tue 5 March  _________\n"));
 
@@ -324,6 +331,35 @@ TEST_F(ChatFormTest, SavesTheSelectedRoomAsPlainText)
     ASSERT_TRUE(QFile::remove(path));
     form->SaveChatInToTXT();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ChatFormTest, PeerIdWithAnOverrideIsSetApartOnScreenOnly)
+{
+    const QString id = QStringLiteral("12\u202E3456");
+    const QString grouped = QStringLiteral("12\u202E 345 6");
+    command(R"({"command":"OPENCHATROOM","peer":"12\u202E3456","Ctype":"C"})");
+    command(R"({"command":"RECEIVECHATMSG","msgtopeer":{"time":"2024-03-05T12:00:00.000Z",)"
+            R"("text":"hi","SenderPeer":"12\u202E3456"}})");
+    const QString notice = QStringLiteral("12:00   %1 has joined in chat");
+    const QString header = QStringLiteral("%1 - 12:00 -");
+    const QStringList kept = logLines(0);
+    EXPECT_TRUE(kept.contains(notice.arg(grouped)));
+    EXPECT_TRUE(kept.contains(header.arg(grouped)));
+    QStringList shown;
+    for (QTextBlock b = form->rooms().chatLogAt(0)->document()->begin(); b.isValid(); b = b.next())
+        shown.append(b.text());
+    EXPECT_TRUE(shown.contains(notice.arg(SF_Isolated(grouped))));
+    EXPECT_TRUE(shown.contains(header.arg(SF_Isolated(grouped))));
+
+    // Saved and answered as it came.
+    QTemporaryDir dir;
+    EXPECT_EQ(saveTo(dir.filePath("saved.txt")), kept.join(u'\n') + u'\n');
+    typeAndSend("ok");
+    const QStringList replies = sentWith("SENDCHATMSG");
+    ASSERT_EQ(replies.size(), 1);
+    platform::JsonReader json;
+    ASSERT_TRUE(json.parse(replies.first()));
+    EXPECT_EQ(json.value("$.msgtopeer.receiverPeer"), id);
 }
 
 TEST_F(ChatFormTest, RoomThatClosesWhileTheSaveDialogIsOpenIsNotSaved)

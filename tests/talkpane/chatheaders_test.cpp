@@ -10,6 +10,8 @@ const QString Me = QStringLiteral("987654321");
 
 TEST(ChatHeaders, RuleTable)
 {
+    // In the header, ( and ) stand for the marks that set the peer's id apart on screen; the log
+    // keeps the header without them.
     const struct
     {
         const char *name;
@@ -21,14 +23,20 @@ TEST(ChatHeaders, RuleTable)
         {"first own message", {}, Me, "14:07", "me - 14:07 - "},
         {"own again same minute", {Me, "14:07"}, Me, "14:07", ""},
         {"own again next minute", {Me, "14:07"}, Me, "14:08", " - 14:08 - "},
-        {"peer after own", {Me, "14:07"}, "123456789", "14:07", "123 456 789 - 14:07 -"},
+        {"peer after own", {Me, "14:07"}, "123456789", "14:07", "(123 456 789) - 14:07 -"},
         {"peer again same minute", {"123456789", "14:07"}, "123456789", "14:07", ""},
-        {"sender compared exactly", {"abc", "14:07"}, "ABC", "14:07", "ABC - 14:07 -"},
+        {"sender compared exactly", {"abc", "14:07"}, "ABC", "14:07", "(ABC) - 14:07 -"},
         {"spaces ignored for me", {}, "987 654 321", "09:00", "me - 09:00 - "},
-        {"after a notice", {"", "14:07"}, "123456789", "14:07", "123 456 789 - 14:07 -"},
+        {"after a notice", {"", "14:07"}, "123456789", "14:07", "(123 456 789) - 14:07 -"},
+        {"override in the id", {}, "12\u202E3456", "14:07", "(12\u202E 345 6) - 14:07 -"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ChatMessageHeader(c.last, c.sender, Me, c.time), c.header) << c.name;
+    for (const auto &c : cases) {
+        const TLogLine header = ChatMessageHeader(c.last, c.sender, Me, c.time);
+        EXPECT_EQ(header.kept, QString(c.header).remove(u'(').remove(u')')) << c.name;
+        EXPECT_EQ(header.shown,
+                  QString(c.header).replace(u'(', QChar(0x2068)).replace(u')', QChar(0x2069)))
+            << c.name;
+    }
 }
 
 TEST(ChatHeaders, DayHeaderOnlyForToday)

@@ -1,3 +1,4 @@
+#include "foundation/strutils.h"
 #include "talkpane/chatlog.h"
 #include "talkpane/longtext.h"
 
@@ -115,6 +116,26 @@ TEST_F(ChatLogTest, LongWordIsShownWithBreakHintsButKeptAsGiven)
     const std::unique_ptr<QMimeData> plain = log.copy(next, next + 4);
     EXPECT_EQ(plain->text(), "next");
     EXPECT_TRUE(plain->hasHtml());
+}
+
+TEST_F(ChatLogTest, MarkedLineIsShownWithItsMarksButKeptAndCopiedWithout)
+{
+    const QString id = QStringLiteral("12\u202E3");
+    const QString kept = id + QStringLiteral(" - 14:07 -");
+    const QString shown = SF_Isolated(id) + QStringLiteral(" - 14:07 -");
+    log.appendLine(kept, shown);
+    log.appendLine("plain");
+    // Marks that are not the only difference: shown as kept.
+    log.appendLine("a", "b\nc");
+    EXPECT_EQ(log.lines(), QStringList({kept, "plain", "a"}));
+    EXPECT_EQ(log.document()->begin().text(), shown);
+    EXPECT_EQ(log.document()->lastBlock().text(), "a");
+    EXPECT_TRUE(log.containsText(kept));
+
+    const int end = log.document()->characterCount() - 1;
+    EXPECT_EQ(log.copied(0, end), kept + "\nplain\na");
+    EXPECT_EQ(log.copied(1, shown.size()), kept); // from inside the run
+    EXPECT_EQ(log.copied(shown.size() - 7, shown.size()), "14:07 -");
 }
 
 } // namespace

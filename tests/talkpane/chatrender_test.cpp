@@ -1,14 +1,46 @@
+#include "foundation/strutils.h"
 #include "talkpane/chatlog.h"
 #include "talkpane/chatrender.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 using namespace talkpane;
 
 namespace {
+
+// The letters, digits, dashes and colons of a block's text in the order a line of it is drawn,
+// left to right, laid out as the log lays out its blocks.
+QString DrawnOrder(const QTextBlock &block)
+{
+    const QString text = block.text();
+    QTextLayout layout(text, block.charFormat().font());
+    QTextOption option = block.document()->defaultTextOption();
+    option.setTextDirection(block.blockFormat().layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    QList<std::pair<qreal, QChar>> drawn;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isLetterOrNumber() && c != u'-' && c != u':')
+            continue;
+        const QList<QGlyphRun> runs = line.glyphRuns(i, 1);
+        if (!runs.isEmpty() && !runs.first().positions().isEmpty())
+            drawn.append({runs.first().positions().first().x(), c});
+    }
+    std::sort(drawn.begin(), drawn.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QString order;
+    for (const auto &d : drawn)
+        order += d.second;
+    return order;
+}
 
 const QString Me = QStringLiteral("987654321");
 const QString Peer = QStringLiteral("123456789");
@@ -26,11 +58,14 @@ protected:
         m.Time = QDateTime(day, at);
         return m;
     }
-    void render(TChatLog &into, const TChatMessage &m, TChatMsgType kind)
+    void render(TChatLog &into, const TChatMessage &m, TChatMsgType kind, const QString &shown = {})
     {
-        RenderChatMessage(into, m, kind, state, ctx);
+        RenderChatMessage(into, m, kind, state, ctx, shown);
     }
-    void render(const TChatMessage &m, TChatMsgType kind) { render(log, m, kind); }
+    void render(const TChatMessage &m, TChatMsgType kind, const QString &shown = {})
+    {
+        render(log, m, kind, shown);
+    }
 
     QTextBlock block(int n) const { return log.document()->findBlockByNumber(n); }
 
@@ -118,6 +153,26 @@ TEST_F(RenderTest, ErrorAndNoneWriteNothingButTheState)
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_EQ(state.lastUser, "x");
     EXPECT_EQ(state.lastType, TChatMsgType::RTC_MSG_ERROR);
+}
+
+TEST_F(RenderTest, PeerIdIsAnIsolatedRunOnScreenOnly)
+{
+    const QString id = QStringLiteral("12\u202E3456");
+    const QString grouped = QStringLiteral("12\u202E 345 6");
+    render(message(id, "hi", QTime(14, 7)), TChatMsgType::RTC_MSG_FRIEND);
+    const QString notice = grouped + QStringLiteral(" has joined in chat");
+    render(message("", notice, QTime(14, 8)), TChatMsgType::RTC_MSG_LOGIN,
+           SF_Isolated(grouped) + QStringLiteral(" has joined in chat"));
+    // Kept (saved, copied, searched) as it came; shown with the id set apart.
+    EXPECT_EQ(log.lines(),
+              QStringList({day, " ", grouped + " - 14:07 -", "hi", "", "14:08   " + notice, ""}));
+    EXPECT_EQ(block(2).text(), SF_Isolated(grouped) + " - 14:07 -");
+    EXPECT_EQ(block(5).text(),
+              QStringLiteral("14:08   ") + SF_Isolated(grouped) + " has joined in chat");
+    // The override turns the id's own characters around, never the header's words after it.
+    EXPECT_EQ(DrawnOrder(block(2)), "126543-14:07-");
+    EXPECT_TRUE(DrawnOrder(block(5)).endsWith("hasjoinedinchat"))
+        << DrawnOrder(block(5)).toStdString();
 }
 
 } // namespace

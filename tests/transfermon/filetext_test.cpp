@@ -1,3 +1,4 @@
+#include "foundation/strutils.h"
 #include "support/qtprinters.h"
 #include "transfermon/filetext.h"
 
@@ -51,7 +52,10 @@ class ShortenPathTest : public ::testing::TestWithParam<PathCase>
 
 TEST_P(ShortenPathTest, KeepsHeadAndTail)
 {
-    EXPECT_EQ(GF_ShortenPath(QString::fromUtf8(GetParam().path), 32),
+    const QString path = QString::fromUtf8(GetParam().path);
+    EXPECT_EQ(GF_ShortenPath(path, 32), QString::fromUtf8(GetParam().shown));
+    // On screen the same text, with its ends set apart by marks.
+    EXPECT_EQ(GF_ShortenPathShown(path, 32).remove(QChar(0x2068)).remove(QChar(0x2069)),
               QString::fromUtf8(GetParam().shown));
 }
 
@@ -70,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // a doubled backslash in the kept tail is collapsed
                       PathCase{"C:\\Data\\\\Projects\\Reports\\2024\\quarterly\\\\summary.xlsx",
                                "C:\\Data\\..\\quarterly\\summary.xlsx"}));
+
+TEST(ShortenPath, OnScreenEachEndIsARunOfItsOwn)
+{
+    const QString tail = QStringLiteral("4/quarterly-summary.xlsx");
+    // An override in the head ends before "..": it cannot turn the tail around.
+    const QString path = QStringLiteral("/home/u\u202Eser/Documents/projects/202") + tail;
+    EXPECT_EQ(GF_ShortenPathShown(path, 32),
+              SF_Isolated(QStringLiteral("/home/u\u202E")) + ".." + SF_Isolated(tail));
+    EXPECT_EQ(GF_ShortenPath(path, 32), QStringLiteral("/home/u\u202E..") + tail);
+    const QString fits = QStringLiteral("C:\\a\u202Eb.txt");
+    EXPECT_EQ(GF_ShortenPathShown(fits, 32), fits);
+}
 
 TEST(ShortenPath, FileNamesCountInUtf16Units)
 {

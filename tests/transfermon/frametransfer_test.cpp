@@ -1,3 +1,4 @@
+#include "foundation/strutils.h"
 #include "support/qtprinters.h"
 #include "support/shellopenrecorder.h"
 #include "transfermon/frametransfer.h"
@@ -61,6 +62,15 @@ TEST_F(FrameTest, RunningShowsSizeLineAndGreenBar)
     EXPECT_FALSE(frame->TransferComplete());
     EXPECT_EQ(frame->buttonRole(), TButtonRole::Hidden);
     EXPECT_EQ(frame->glyphIndex(), 0);
+}
+
+TEST_F(FrameTest, LongNameShowsItsEndsAsRunsOfTheirOwn)
+{
+    // The override in the head ends before "..": the tail keeps its order on screen.
+    const QString path = QStringLiteral("/data/\u202Efdp.exe-and-some-more/folder/report.pdf");
+    const auto frame = make(QStringLiteral("0"), QString(), path, 40, 1000000);
+    EXPECT_EQ(frame->fileNameText(), SF_Isolated(QStringLiteral("/data/\u202Ef")) + ".." +
+                                         SF_Isolated(QStringLiteral("e-more/folder/report.pdf")));
 }
 
 TEST_F(FrameTest, FinishedCodesShowTextBarAndFolderButton)
