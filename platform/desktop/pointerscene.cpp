@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <poll.h>
-#include <vector>
+#include <span>
 
 namespace platform {
 
@@ -22,6 +22,12 @@ struct FreeDeleter
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
+
+struct PropertyItems
+{
+    Reply<xcb_get_property_reply_t> reply; // holds the values
+    std::span<const uint32_t> values;
+};
 
 // One connection to the X server, each reply awaited until a common deadline.
 class XSession
@@ -83,14 +89,20 @@ public:
         return await<xcb_get_property_reply_t>(cookie.sequence);
     }
 
-    // The 32-bit items of a property; empty when it is missing.
-    std::vector<uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    // The 32-bit items of a property, read in place from its reply; empty when it is missing.
+    PropertyItems items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
-        const auto reply = this->property(window, property, type);
+        PropertyItems result;
+        result.reply = this->property(window, property, type);
+        const xcb_get_property_reply_t *reply = result.reply.get();
         if (!reply || reply->format != 32)
-            return {};
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+            return result;
+        const int bytes = xcb_get_property_value_length(reply);
+        if (bytes > 0) {
+            result.values = {static_cast<const uint32_t *>(xcb_get_property_value(reply)),
+                             std::size_t(bytes) / 4};
+        }
+        return result;
     }
 
     QString text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
@@ -122,12 +134,12 @@ PointerPlace PlaceUnderPointer(XSession &x)
         if (pointer->child == XCB_NONE)
             return window == x.root() ? PointerPlace::Desktop : PointerPlace::Window;
         window = pointer->child;
-        const std::vector<uint32_t> types = x.items(window, type, XCB_ATOM_ATOM);
-        for (uint32_t t : types) {
+        const PropertyItems types = x.items(window, type, XCB_ATOM_ATOM);
+        for (uint32_t t : types.values) {
             if (t == desktop)
                 return PointerPlace::Desktop;
         }
-        if (!types.empty())
+        if (!types.values.empty())
             return PointerPlace::Window;
     }
     return PointerPlace::Window;
@@ -136,14 +148,13 @@ PointerPlace PlaceUnderPointer(XSession &x)
 ForegroundWindow Foreground(XSession &x)
 {
     ForegroundWindow result;
-    const std::vector<uint32_t> active =
-        x.items(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (active.empty() || active.front() == XCB_NONE)
+    const PropertyItems active = x.items(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (active.values.empty() || active.values.front() == XCB_NONE)
         return result;
-    result.id = active.front();
-    const std::vector<uint32_t> pid = x.items(result.id, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-    if (!pid.empty())
-        result.pid = pid.front();
+    result.id = active.values.front();
+    const PropertyItems pid = x.items(result.id, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    if (!pid.values.empty())
+        result.pid = pid.values.front();
     result.title = x.text(result.id, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"));
     if (result.title.isEmpty())
         result.title = x.text(result.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
