@@ -24,7 +24,7 @@ echo "=== fuzz build"
 # -O1 keeps the runs fast; a Debug build keeps Qt's and our assertions.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_FUZZ=ON -DCORVANE_BUILD_TESTS=OFF \
-  -DCORVANE_BUILD_BENCH=OFF >/dev/null
+  -DCORVANE_BUILD_BENCH=OFF -DCORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzzers
 
 targets=()
