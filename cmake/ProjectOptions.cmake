@@ -7,8 +7,15 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 # CORVANE_SANITIZE: empty, "address;undefined" or "thread".
 set(CORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with (address;undefined or thread)")
 
+# Warnings stop the build only where asked (scripts/test.sh, our own builds): another compiler
+# version warns differently, and a packager's build should not stop on that.
+option(CORVANE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+
 add_library(corvane_options INTERFACE)
-target_compile_options(corvane_options INTERFACE -Wall -Wextra -Werror)
+target_compile_options(corvane_options INTERFACE -Wall -Wextra)
+if(CORVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(corvane_options INTERFACE -Werror)
+endif()
 target_compile_definitions(corvane_options INTERFACE
   QT_NO_KEYWORDS
   CORVANE_VERSION_STRING="${PROJECT_VERSION}")

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (build/fuzz) and runs each for SECONDS (default 30), from its seed
 # corpus tests/fuzz/corpus/<target>/ and what earlier runs here found (build/fuzz/corpus/<target>/).
 # A find (a crash, leak, undefined behaviour, failed check or an input that hangs) fails the
-# script: it prints the target, the input's bytes (base64 and hex) and how to replay it.
+# script: it prints the target, the input's bytes (base64 and hex), how to replay it, and the
+# report again from a replay with whole allocation stacks.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   all targets, or only the named ones
 # CORVANE_JOBS sets the parallel build jobs and how many targets run at once (default: all cores).
 set -euo pipefail
@@ -15,7 +16,14 @@ wanted=("$@")
 jobs=${CORVANE_JOBS:-$(nproc)}
 build=build/fuzz
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+# The heap's allocation and free stacks are kept two frames deep in the runs (the allocation and
+# its caller). Deeper, the quick unwinder walks through Qt's code, built without frame pointers,
+# and reads a new garbage stack on nearly every allocation: the sanitizer's stack store grew by
+# about 5 KB a run (2.9 million stacks after 40,000 runs of the agents' framing target; 2 GB and
+# libFuzzer's memory limit in 11 minutes) while the target's own heap stayed small. A find is
+# replayed with whole stacks.
+asan="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="$asan:malloc_context_size=2"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LC_ALL=C.UTF-8
@@ -24,7 +32,7 @@ echo "=== fuzz build"
 # -O1 keeps the runs fast; a Debug build keeps Qt's and our assertions.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVANE_FUZZ=ON -DCORVANE_BUILD_TESTS=OFF \
-  -DCORVANE_BUILD_BENCH=OFF >/dev/null
+  -DCORVANE_BUILD_BENCH=OFF -DCORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzzers
 
 targets=()
@@ -66,6 +74,10 @@ report() {
     od -A x -t x1z -v "$input" | head -n 64
     echo "--- replay: base64 -d >input <<<'<the base64 above>' && $exe input"
     echo "    (here: $exe $input)"
+    echo "--- replayed with whole allocation and free stacks (the slow unwinder):"
+    ASAN_OPTIONS="$asan:malloc_context_size=30:fast_unwind_on_malloc=0" \
+      timeout 120 "$exe" "$input" 2>&1 |
+      awk '/fuzz check failed|ERROR: |runtime error:|SUMMARY: / { found = 1 } found' | head -n 120
   fi
   return 1
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <poll.h>
@@ -10,16 +11,15 @@
 
 namespace platform::x11 {
 
-namespace {
+Deadline ReplyDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(1);
+}
 
-constexpr std::chrono::milliseconds kReplyWait(1000);
-
-} // namespace
-
-void *AwaitReply(xcb_connection_t *c, unsigned int sequence)
+void *AwaitReply(xcb_connection_t *c, unsigned int sequence, Deadline deadline,
+                 std::chrono::milliseconds pollStep)
 {
     xcb_flush(c);
-    const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
     for (;;) {
         void *reply = nullptr;
         xcb_generic_error_t *error = nullptr;
@@ -27,14 +27,14 @@ void *AwaitReply(xcb_connection_t *c, unsigned int sequence)
             std::free(error);
             return reply;
         }
-        if (xcb_connection_has_error(c) != 0 || std::chrono::steady_clock::now() >= deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (xcb_connection_has_error(c) != 0 || left.count() <= 0) {
             xcb_discard_reply(c, sequence);
             return nullptr;
         }
-        // The toolkit's event thread may read the reply in: look again at least every
-        // millisecond.
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        poll(&fd, 1, 1);
+        poll(&fd, 1, int(std::min(left, pollStep).count()));
     }
 }
 
@@ -45,24 +45,35 @@ xcb_connection_t *QtConnection()
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+xcb_atom_t Atom(xcb_connection_t *c, const char *name, Deadline deadline)
 {
     const auto reply = Answer<xcb_intern_atom_reply_t>(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name));
+        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), deadline);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::vector<std::uint32_t> Property32(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
-                                      xcb_atom_t type)
+                                      xcb_atom_t type, Deadline deadline)
 {
-    const auto reply =
-        Answer<xcb_get_property_reply_t>(c, xcb_get_property(c, 0, window, name, type, 0, 1024));
+    const auto reply = Answer<xcb_get_property_reply_t>(
+        c, xcb_get_property(c, 0, window, name, type, 0, 1024), deadline);
     if (!reply || reply->format != 32 || reply->type != type) {
         return {};
     }
     const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
     return std::vector<std::uint32_t>(values,
                                       values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+QString PropertyText(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                     Deadline deadline)
+{
+    const auto reply = Answer<xcb_get_property_reply_t>(
+        c, xcb_get_property(c, 0, window, name, type, 0, 1024), deadline);
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
 }
 
 bool ManagerSupports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t request)

@@ -4,22 +4,17 @@
 // a hung X server cannot hold the caller longer; a reply that failed or did not come in time is
 // null. One thread at a time; the connection closes with the object.
 
+#include "platform/desktop/x11ewmh.h"
+
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace platform {
 
-struct XFree
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using XReply = std::unique_ptr<T, XFree>;
+template <typename T> using XReply = x11::Reply<T>;
 
 class XSession
 {
@@ -36,22 +31,26 @@ public:
     // The reply of the request with this sequence number.
     template <typename T> XReply<T> await(unsigned int sequence)
     {
-        return XReply<T>(static_cast<T *>(awaitReply(sequence)));
+        return x11::Owned(static_cast<T *>(awaitReply(sequence)));
     }
 
     // XCB_ATOM_NONE when it could not be had.
-    xcb_atom_t atom(const char *name);
-    XReply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t property,
-                                              xcb_atom_t type, std::uint32_t longLength = 1024);
+    xcb_atom_t atom(const char *name) { return x11::Atom(m_c, name, m_deadline); }
     // The 32-bit items of a property; empty when it is missing.
-    std::vector<std::uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+    std::vector<std::uint32_t> items(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        return x11::Property32(m_c, window, property, type, m_deadline);
+    }
     // A property of 8-bit items read as UTF-8; empty when it is missing.
-    QString text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+    QString text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        return x11::PropertyText(m_c, window, property, type, m_deadline);
+    }
 
 private:
     void *awaitReply(unsigned int sequence);
 
-    const std::chrono::steady_clock::time_point m_deadline;
+    const x11::Deadline m_deadline;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = XCB_NONE;
 };

@@ -2,16 +2,37 @@
 
 #include "support/qtwait.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+namespace {
+
+// The whole wait for a server's display number, over every start: generous, since a busy
+// machine starts servers slowly, but bounded.
+constexpr int kReportTimeoutMs = 30000;
+// A server that ends before it has a display is started again this often in all.
+constexpr int kLaunches = 3;
+
+} // namespace
+
 XvfbDisplay::~XvfbDisplay()
 {
+    stopServer();
+}
+
+void XvfbDisplay::stopServer()
+{
+    if (m_reportFd >= 0) {
+        ::close(m_reportFd);
+        m_reportFd = -1;
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000)) {
@@ -33,51 +54,130 @@ bool XvfbDisplay::toolsAvailable()
 
 bool XvfbDisplay::start(int width, int height)
 {
-    // Xvfb picks a free display and writes its number to the descriptor given with -displayfd.
+    return launch(width, height) && waitUntilReady();
+}
+
+bool XvfbDisplay::launch(int width, int height)
+{
+    m_screen = QStringLiteral("%1x%2x24").arg(width).arg(height);
+    m_launches = 0;
+    m_deadline = QDeadlineTimer(kReportTimeoutMs);
+    if (!m_folder.isValid()) {
+        m_error = QStringLiteral("no folder for the server's messages");
+        return false;
+    }
+    return launchServer();
+}
+
+bool XvfbDisplay::launchServer()
+{
+    stopServer();
+    ++m_launches;
+    m_report.clear();
+    // Xvfb picks a free display itself (the first whose socket it can bind, so servers starting
+    // at once never share one) and writes its number to the descriptor given with -displayfd.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("no pipe");
         return false;
     }
+    m_reportFd = fds[0];
     const int writeEnd = fds[1];
     m_server.setChildProcessModifier([writeEnd] {
-        ::dup2(writeEnd, 3); // dup2 clears close-on-exec on the copy
+        if (writeEnd == 3)
+            ::fcntl(3, F_SETFD, 0); // dup2 onto itself would keep close-on-exec
+        else
+            ::dup2(writeEnd, 3); // dup2 clears close-on-exec on the copy
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.setStandardErrorFile(m_folder.filePath(QStringLiteral("xvfb.log")),
+                                  QIODevice::Append);
+    // No GLX: nothing here draws with OpenGL, and loading its renderer (llvmpipe, about 160 MB of
+    // libraries) was most of a server's start: eight at once on two busy cores took 1.5 s each
+    // with it, 0.5 s without.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("0"), m_screen, QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-extension"), QStringLiteral("GLX")});
     ::close(writeEnd);
     if (!m_server.waitForStarted(5000)) {
-        ::close(fds[0]);
         m_error = QStringLiteral("Xvfb does not start: ") + m_server.errorString();
         return false;
     }
-    QByteArray number;
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    const bool ready = PumpUntil(
-        [&] {
-            char buffer[16];
-            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
-            if (n > 0) {
-                number.append(buffer, n);
-            }
-            return number.contains('\n') || m_server.state() == QProcess::NotRunning;
-        },
-        20000);
-    ::close(fds[0]);
-    if (!ready || !number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not report its display");
-        return false;
+    ::fcntl(m_reportFd, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+std::optional<QByteArray> XvfbDisplay::readReport()
+{
+    char buffer[16];
+    ssize_t n = 0;
+    while ((n = ::read(m_reportFd, buffer, sizeof(buffer))) > 0)
+        m_report.append(buffer, n);
+    if (!m_report.endsWith('\n'))
+        return std::nullopt;
+    return m_report.trimmed();
+}
+
+bool XvfbDisplay::waitUntilReady()
+{
+    if (m_reportFd < 0)
+        return false; // launch() failed and said why
+    for (;;) {
+        std::optional<QByteArray> number;
+        PumpUntil(
+            [&] {
+                number = readReport();
+                return number || m_server.state() == QProcess::NotRunning;
+            },
+            int(std::max<qint64>(0, m_deadline.remainingTime())));
+        if (!number)
+            number = readReport(); // written just before it ended
+        if (number) {
+            m_display = QLatin1Char(':') + QString::fromLatin1(*number);
+            break;
+        }
+        if (m_server.state() != QProcess::NotRunning) {
+            m_error = QStringLiteral("Xvfb did not report its display within %1 s; its messages:\n")
+                          .arg(kReportTimeoutMs / 1000) +
+                      serverMessages();
+            stopServer();
+            return false;
+        }
+        if (m_launches >= kLaunches || m_deadline.hasExpired()) {
+            m_error = QStringLiteral("Xvfb ended without a display (exit code %1), started %2 "
+                                     "times; its messages:\n")
+                          .arg(m_server.exitCode())
+                          .arg(m_launches) +
+                      serverMessages();
+            return false;
+        }
+        if (!launchServer())
+            return false;
     }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    ::close(m_reportFd);
+    m_reportFd = -1;
     if (!m_bus.start()) {
         m_error = QStringLiteral("no private session bus: ") + m_bus.error();
         return false;
     }
     return true;
+}
+
+QString XvfbDisplay::serverMessages() const
+{
+    QFile log(m_folder.filePath(QStringLiteral("xvfb.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList kept;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        // Each display that another server holds is met with these two lines.
+        if (!line.contains("SocketCreateListener() failed") &&
+            !line.contains("server already running") && !line.trimmed().isEmpty())
+            kept << QString::fromLocal8Bit(line);
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 QList<std::pair<QString, QString>> XvfbDisplay::programEnvironment() const
@@ -143,6 +243,19 @@ std::optional<QRect> XvfbDisplay::geometry(const QString &windowId)
     };
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
                  field("Height"));
+}
+
+std::optional<QSize> XvfbDisplay::screenSize()
+{
+    const auto size = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    if (!size) {
+        return std::nullopt;
+    }
+    const QStringList parts = size->trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    return QSize(parts[0].toInt(), parts[1].toInt());
 }
 
 std::optional<QString> XvfbDisplay::focusedWindow()

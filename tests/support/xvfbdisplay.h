@@ -6,11 +6,14 @@
 
 #include "support/privatebus.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <utility>
@@ -27,8 +30,13 @@ public:
     static bool toolsAvailable();
 
     // Starts the server with one screen of the given size, and the bus; false (with error()) on
-    // failure.
+    // failure. launch() and then waitUntilReady(), for one display.
     bool start(int width = 1280, int height = 800);
+    // The two halves of start(), so that several servers can start at once: launch() starts the
+    // server, waitUntilReady() waits (bounded) for its display number, starting it again when it
+    // ended before it had one, and then starts the bus.
+    bool launch(int width = 1280, int height = 800);
+    bool waitUntilReady();
     // ":<n>", for DISPLAY.
     QString display() const { return m_display; }
     QString error() const { return m_error; }
@@ -37,6 +45,8 @@ public:
     // strict string check; not our code).
     QList<std::pair<QString, QString>> programEnvironment() const;
 
+    // The screen's size as the server tells it.
+    std::optional<QSize> screenSize();
     // The id of the first mapped window whose class is windowClass, once there is one.
     std::optional<QString> waitForVisibleWindow(const QString &windowClass, int timeoutMs);
     // Whether a mapped window of that class exists now.
@@ -49,10 +59,23 @@ public:
     bool click(int x, int y);
 
 private:
+    bool launchServer();
+    // The display number the server wrote, once it has written all of it.
+    std::optional<QByteArray> readReport();
+    void stopServer();
+    // What the server wrote to its standard error, without the lines of its search for a free
+    // display.
+    QString serverMessages() const;
     // Runs a tool on this display; its standard output, or nothing when it failed.
     std::optional<QString> run(const QString &program, const QStringList &arguments);
 
     QProcess m_server;
+    QTemporaryDir m_folder; // the server's messages
+    int m_reportFd = -1;    // read end of the server's -displayfd pipe
+    QByteArray m_report;
+    QString m_screen;
+    int m_launches = 0;
+    QDeadlineTimer m_deadline;
     PrivateSessionBus m_bus;
     QString m_display;
     QString m_error;

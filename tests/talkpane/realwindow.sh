@@ -12,18 +12,21 @@ win_w=311 win_h=428
 
 # A private X server and a private session bus, as a desktop session has; both end with the run.
 if [ -z "${REALWINDOW_INNER:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
+  command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 1; }
   command -v dbus-run-session >/dev/null || { echo "dbus-run-session missing"; exit 1; }
   mkdir -p "$out"
-  REALWINDOW_INNER=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" "$@"
+  REALWINDOW_INNER=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-steps=$(mktemp -d)
-trap 'rm -rf "$steps"' EXIT
+work=$(mktemp -d)
+steps=$work/steps
+mkdir "$steps"
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+deadline_s=60
+source "$(dirname "$0")/../support/xsession.sh"
+start_xvfb "${width}x${height}" || { echo "realwindow: $(cat "$work/xvfb.log")" >&2; exit 1; }
 unset QT_QPA_PLATFORM
-# libxkbcommon-x11 reads its keymap names with strndup over unterminated buffers, which the strict
-# string check of a sanitizer build takes for an overflow; it is not our code.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 export TZ=${TZ:-UTC} LC_ALL=${LC_ALL:-C.UTF-8}
 TALKPANE_REALWINDOW_DIR=$steps "$tests" --gtest_filter='RealWindow.*' >"$out/realwindow.log" 2>&1 &
 master=$!

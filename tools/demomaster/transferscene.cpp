@@ -1,6 +1,7 @@
 // The transfer monitor's scene: several transfers that progress at their own speed; one
 // completes, one fails, one is cancelled, one finds its file in use, one waits, and a
-// drag-and-drop transfer runs until the user stops it with the row's button.
+// drag-and-drop transfer climbs to 90 % and runs there until the user stops it with the row's
+// button.
 #include "platform/system/json.h"
 #include "scene.h"
 
@@ -27,7 +28,8 @@ struct Plan
     int runStep;     // first step of progress
     int perStep;     // percent a step
     int endAt;       // progress at which the end status comes
-    const char *end; // "COMPLETED", "FILEERROR", "CANCELLED", "FILEINUSE"
+    const char *end; // "COMPLETED", "FILEERROR", "CANCELLED", "FILEINUSE"; none: it stays
+                     // running at endAt until the user stops it
     bool dragDrop;
 };
 
@@ -38,6 +40,11 @@ struct DemoTransfer
     int progress = 0;
     QString status;
     bool done = false;
+
+    // Reports no more until the user stops it.
+    bool holding() const { return !plan.end && progress >= plan.endAt; }
+    // Nothing more to send on its own.
+    bool settled() const { return done || holding(); }
 };
 
 class TransferScene : public Scene
@@ -75,7 +82,7 @@ private:
     void step(SceneContext &context)
     {
         for (DemoTransfer &t : m_transfers) {
-            if (t.done || m_step < t.plan.startStep) {
+            if (t.settled() || m_step < t.plan.startStep) {
                 continue;
             }
             if (m_step < t.plan.runStep) {
@@ -84,9 +91,8 @@ private:
                 }
                 continue;
             }
-            t.progress = std::min(100, t.progress + t.plan.perStep);
-            if (t.progress >= t.plan.endAt) {
-                t.progress = std::min(t.progress, t.plan.endAt);
+            t.progress = std::min(t.plan.endAt, t.progress + t.plan.perStep);
+            if (t.progress == t.plan.endAt && t.plan.end) {
                 if (QString::fromLatin1(t.plan.end) == QStringLiteral("COMPLETED") &&
                     t.status != QStringLiteral("VERIFING")) {
                     report(context, t, QStringLiteral("VERIFING"));
@@ -106,7 +112,7 @@ private:
         }
         ++m_step;
         if (std::all_of(m_transfers.begin(), m_transfers.end(),
-                        [](const DemoTransfer &t) { return t.done; })) {
+                        [](const DemoTransfer &t) { return t.settled(); })) {
             context.note(QStringLiteral("scene done: type JSON lines to send, Ctrl+C to end"));
             return;
         }
@@ -169,7 +175,7 @@ private:
         {"4", "presentation.pptx", 12582912, "SEND", 2, 3, 6, 36, "CANCELLED", false},
         {"3", "database-backup.sql", 262144000, "SEND", 3, 4, 4, 48, "FILEERROR", false},
         {"1", "report-2024.pdf", 3565158, "RECEIVE", 4, 5, 9, 100, "COMPLETED", false},
-        {"5", "design-mockups.zip", 83886080, "RECEIVE", 5, 6, 2, 100, "COMPLETED", true},
+        {"5", "design-mockups.zip", 83886080, "RECEIVE", 5, 6, 2, 90, nullptr, true},
         {"2", "holiday-video.mp4", 3221225472LL, "RECEIVE", 6, 7, 1, 100, "COMPLETED", false},
     });
     QString m_folder;
