@@ -176,7 +176,7 @@ void TFmain::SendConnectionCommand(const QString &id, const QString &connectionc
 {
     // The window hides once the request is on its way; when it could not go, the user still
     // sees the invitation (the sender's line tells why).
-    const bool sent =
+    const frame::SendResult sent =
         PipeClientInbox.send(ConnectionCommandLines(), [&](platform::JsonWriter &writer) {
             writer.add(QStringLiteral("command"), QStringLiteral("OTPCONN"));
             writer.add(QStringLiteral("id"), id);
@@ -188,7 +188,8 @@ void TFmain::SendConnectionCommand(const QString &id, const QString &connectionc
 
 void TFmain::SendSingleFrameDeleteCommand(const QString &id)
 {
-    PipeClientInbox.send(SingleFrameDeleteLines(), [&](platform::JsonWriter &writer) {
+    // Every failure is the sender's own line; the row goes either way.
+    (void)PipeClientInbox.send(SingleFrameDeleteLines(), [&](platform::JsonWriter &writer) {
         writer.add(QStringLiteral("command"), QStringLiteral("DELETEBYID"));
         writer.add(QStringLiteral("id"), id);
     });
@@ -196,12 +197,13 @@ void TFmain::SendSingleFrameDeleteCommand(const QString &id)
 
 void TFmain::SendDeleteAll()
 {
-    PipeClientInbox.send(DeleteAllLines(), [](platform::JsonWriter &writer) {
+    // Every failure is the sender's own line; the rows go either way.
+    (void)PipeClientInbox.send(DeleteAllLines(), [](platform::JsonWriter &writer) {
         writer.add(QStringLiteral("command"), QStringLiteral("DELETEALL"));
     });
 }
 
-bool TFmain::SendWakeUpMe()
+frame::SendResult TFmain::SendWakeUpMe()
 {
     const QString handle = QString::number(quint64(winId()));
     return PipeClientInbox.send(WakeUpMeLines(), [&](platform::JsonWriter &writer) {
@@ -210,12 +212,12 @@ bool TFmain::SendWakeUpMe()
     });
 }
 
-void TFmain::BringForward()
+frame::SendResult TFmain::BringForward()
 {
     // The inbox never takes the foreground itself: the master raises it by the handle it is sent.
     if (!isVisible())
         show();
-    SendWakeUpMe();
+    return SendWakeUpMe();
 }
 
 void TFmain::Retranslate()

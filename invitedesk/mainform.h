@@ -52,9 +52,10 @@ public:
     // The handler of the refresh pass's reports.
     void addUpdateInviteFrame(const TInviteInQueue &entry, TProgressEventAction action);
     void RemoveAllFrame();
-    // Shows the window when hidden and sends WAKEUPME, by which the master brings it forward.
-    void BringForward();
-    bool SendWakeUpMe();
+    // Shows the window when hidden and sends WAKEUPME, by which the master brings it forward. A
+    // line the pipe refused is not logged here: the caller names the failure.
+    frame::SendResult BringForward();
+    frame::SendResult SendWakeUpMe();
 
     // IMainForm
     void SendConnectionCommand(const QString &id, const QString &connectioncode) override;

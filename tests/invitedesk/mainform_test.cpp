@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace invitedesk {
@@ -312,6 +313,53 @@ TEST_F(InboxWindow, ThePopupsCaptionsAreTranslatedWithTheWindow)
     rows().resize(rows().width(), 8 * TFrameSingleInvite::kHeight);
     ASSERT_GT(rows().rowSlots().size(), before);
     EXPECT_EQ(captions(static_cast<TInviteRowSlot *>(rows().rowSlots().back())), italian);
+}
+
+// The master has gone and the window has not heard of it yet: each line is refused, the window
+// goes on, and the failure is logged under the line of the routine that asked for the send.
+TEST_F(InboxWindow, ARefusedLineIsLoggedUnderTheLineOfItsCaller)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+        QString line;
+        QString senderTag; // the sender, which writes no line of its own here
+    } cases[] = {
+        {"WAKEUPME of an INVITELIST",
+         [this] { form->masterLink().dataIn(InviteListLine({}).toUtf8(), true); },
+         QStringLiteral("[UN_GlobalFunctions.GF_BringAppToFront] error "),
+         QStringLiteral("[TFmain.SendWakeUpMe]")},
+        {"OTPCONN of Connect", [this] { row(QStringLiteral("1"))->ConnectClick(); },
+         QStringLiteral("[TFMain.SendConnectionCommand] EX "), QString()},
+        {"DELETEBYID of Delete",
+         [this] { form->SendSingleFrameDeleteCommand(QStringLiteral("1")); },
+         QStringLiteral("[TFMain.SendSingleFrameDeleteCommand] EX "), QString()},
+        {"DELETEALL of Clear list", [this] { form->SendDeleteAll(); },
+         QStringLiteral("[TFMain.SendDeleteAll] EX "), QString()},
+    };
+    create(true);
+    list({{"1", CodeFor(7200), "a", "1"}});
+    for (const auto &c : cases) {
+        if (!form->masterLink().isConnected()) {
+            ASSERT_TRUE(form->masterLink().ConnectToMasterPipe()) << c.name;
+            ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM"))) << c.name;
+        }
+        const qsizetype before = log.texts().size();
+        master.closePipe();
+        c.send();
+        const QStringList texts = log.texts().mid(before);
+        EXPECT_EQ(texts.filter(c.line).size(), 1)
+            << c.name << ": " << texts.join(u'\n').toStdString();
+        if (!c.senderTag.isEmpty()) {
+            EXPECT_TRUE(texts.filter(c.senderTag).isEmpty()) << c.name;
+        }
+        EXPECT_FALSE(form->masterLink().isConnected()) << c.name;
+    }
+    // The window stayed, and the next line goes out on a new connection.
+    EXPECT_TRUE(form->isVisible());
+    form->masterLink().dataIn(InviteListLine({}).toUtf8(), true);
+    EXPECT_TRUE(master.readCommand(QStringLiteral("WAKEUPME")));
 }
 
 struct ClearCase
