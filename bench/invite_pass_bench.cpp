@@ -4,6 +4,7 @@
 //   time left changes): the main thread's time per pass, the visible part of the window painted
 //   (the budget is the 200 ms between passes), beside Qt's item model and list view refreshing
 //   the same texts of as many items and painting;
+// - "Clear list": the pass that removes every row, beside Qt's item model removing as many;
 // - the master's INVITELIST, every code decrypted, into an empty queue and listed again, beside
 //   the same list read with QJsonDocument into a vector keyed by a QHash.
 #include "benchreport.h"
@@ -80,6 +81,30 @@ void Fill(int invites)
     g_form->RunRefreshPass();
 }
 
+// In milliseconds, the median of five runs.
+void Timed(benchmark::internal::Benchmark *bench)
+{
+    bench->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// Argument: the size.
+void BySize(benchmark::internal::Benchmark *bench)
+{
+    for (const int size : kSizes)
+        bench->Arg(size);
+    Timed(bench);
+}
+
+// Arguments: the size, and 1 to list into an empty queue (every invitation new), 0 to list the
+// same invitations again.
+void InviteListArgs(benchmark::internal::Benchmark *bench)
+{
+    for (const int size : kSizes)
+        for (const int fresh : {1, 0})
+            bench->Args({size, fresh});
+    Timed(bench);
+}
+
 void BM_Pass(benchmark::State &state)
 {
     const int invites = int(state.range(0));
@@ -93,12 +118,7 @@ void BM_Pass(benchmark::State &state)
         g_form->repaint();
     }
 }
-BENCHMARK(BM_Pass)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Pass)->Apply(BySize);
 
 // The reference of the pass: Qt's item model holding as many items, whose four texts are made
 // the same way from the same queue (translated, the id grouped, the expiry's date made once an
@@ -138,21 +158,44 @@ void BM_QtItemModel(benchmark::State &state)
         view.repaint();
     }
 }
-BENCHMARK(BM_QtItemModel)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_QtItemModel)->Apply(BySize);
 
-// Arguments: the size, and 1 to list into an empty queue (every invitation new), 0 to list the
-// same invitations again.
-void InviteListArgs(benchmark::internal::Benchmark *bench)
+// "Clear list": every invitation marked, the pass that removes every row, the window painted.
+void BM_ClearList(benchmark::State &state)
 {
-    for (const int size : kSizes)
-        for (const int fresh : {1, 0})
-            bench->Args({size, fresh});
+    const int invites = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(invites);
+        state.ResumeTiming();
+        invitedesk::GV_InviteQueue.MarkAllToRemove();
+        g_form->RunRefreshPass();
+        g_form->repaint();
+    }
 }
+BENCHMARK(BM_ClearList)->Apply(BySize);
+
+// Its reference: Qt's item model and list view with as many items, each removed, the view
+// painted.
+void BM_QtClearList(benchmark::State &state)
+{
+    const int invites = int(state.range(0));
+    QStandardItemModel model;
+    QListView view;
+    view.setModel(&model);
+    view.resize(498, 201);
+    view.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < invites; ++i)
+            model.appendRow(new QStandardItem(QStringLiteral("row")));
+        state.ResumeTiming();
+        for (int i = invites - 1; i >= 0; --i)
+            model.removeRow(i);
+        view.repaint();
+    }
+}
+BENCHMARK(BM_QtClearList)->Apply(BySize);
 
 void BM_InviteList(benchmark::State &state)
 {
@@ -171,11 +214,7 @@ void BM_InviteList(benchmark::State &state)
     // The next benchmark finds the queue as Fill left it.
     Empty();
 }
-BENCHMARK(BM_InviteList)
-    ->Apply(InviteListArgs)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_InviteList)->Apply(InviteListArgs);
 
 // The reference of INVITELIST: the same line read with QJsonDocument, the same five members of
 // each invitation, the pass phrase read once, each code decrypted and its expiry made by the
@@ -241,11 +280,7 @@ void BM_QtInviteList(benchmark::State &state)
         QtInviteList(List(invites, round++), table);
     }
 }
-BENCHMARK(BM_QtInviteList)
-    ->Apply(InviteListArgs)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_QtInviteList)->Apply(InviteListArgs);
 
 // "BM_Name/1000" and the like.
 std::string Name(const char *bench, int size, const char *more = "")
@@ -291,6 +326,12 @@ int main(int argc, char **argv)
                                     "on as many items, painted";
         PrintComparison(pass.c_str(), reporter.seconds(Name("BM_Pass", size)) * 1e3,
                         passRef.c_str(), reporter.seconds(Name("BM_QtItemModel", size)) * 1e3, "ms",
+                        "well within the 200 ms between passes");
+        const std::string clear = "\"Clear list\" of " + std::to_string(size) +
+                                  " invitations, every row removed, painted";
+        PrintComparison(clear.c_str(), reporter.seconds(Name("BM_ClearList", size)) * 1e3,
+                        "Qt's item model and list view, as many items each removed, painted",
+                        reporter.seconds(Name("BM_QtClearList", size)) * 1e3, "ms",
                         "well within the 200 ms between passes");
         for (const char *fresh : {"/1", "/0"}) {
             const std::string what = "INVITELIST of " + std::to_string(size) +

@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace invitedesk {
 
 namespace {
@@ -97,11 +99,8 @@ void TFmain::FormCreate()
     if (!PipeClientInbox.ConnectToMasterPipe())
         GF_WriteLog(QStringLiteral("[TFmain.FormCreate] MasterPipe not connected"), true);
 
-    _THUpdateInvite =
-        StartInviteRefresh(GV_InviteQueue, &GF_RunOnMainThread, AppClosing,
-                           [this](const TInviteInQueue &entry, TProgressEventAction action) {
-                               addUpdateInviteFrame(entry, action);
-                           });
+    _THUpdateInvite = StartInviteRefresh(GV_InviteQueue, &GF_RunOnMainThread, AppClosing,
+                                         [this] { RunRefreshPass(); });
     _THUpdateLanguage = std::make_unique<TTHUpdateLanguage>([this] { OnLanguageChange(); });
     _THCloseAPP = std::make_unique<TTHCloseAPP>([this] { OnTerminateEvent(); });
 
@@ -129,12 +128,15 @@ void TFmain::RunRefreshPass()
     GV_InviteQueue.RunPass([this](const TInviteInQueue &entry, TProgressEventAction action) {
         addUpdateInviteFrame(entry, action);
     });
+    // The rows of the removed invitations go together: one sweep of the list however many
+    // ("Clear list" of a long list).
+    RemoveFrames(std::exchange(m_removedInPass, {}));
 }
 
 void TFmain::addUpdateInviteFrame(const TInviteInQueue &entry, TProgressEventAction action)
 {
     if (action == TProgressEventAction::DeleteItem)
-        RemoveFrame(entry.Id());
+        m_removedInPass.insert(entry.Id());
     else
         UpdateRow(entry);
 }
@@ -154,8 +156,13 @@ bool TFmain::UpdateRow(const TInviteInQueue &entry)
 
 void TFmain::RemoveFrame(const QString &id)
 {
+    RemoveFrames({id});
+}
+
+void TFmain::RemoveFrames(const QSet<QString> &ids)
+{
     try {
-        scScrollBox_Invites->RemoveFrame(id);
+        scScrollBox_Invites->RemoveFrames(ids);
     } catch (...) {
         GF_WriteLog(QStringLiteral("[TFmain.RemoveFrame] EX ") + frame::currentExceptionText(),
                     true);
