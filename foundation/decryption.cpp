@@ -102,7 +102,7 @@ std::optional<QByteArray> DecodeBase64ToBytes(const QString &value)
 
 TAes128Key DeriveAes128Key(const QString &passPhrase)
 {
-    const QByteArray bytes = utf16le(passPhrase.normalized(QString::NormalizationForm_C));
+    const QByteArray bytes = utf16le(passPhrase);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestSize = 0;
     if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &digestSize, EVP_sha256(),

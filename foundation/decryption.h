@@ -3,9 +3,9 @@
 // values). The format is fixed by the side that encrypts them: Base64 text (standard alphabet,
 // "=" padding) of AES-128-CBC ciphertext with an all-zero initialisation vector and PKCS #7
 // padding; the key is the first 16 bytes of the SHA-256 digest of the pass phrase as UTF-16LE
-// bytes (the phrase normalised to Unicode NFC first); the plaintext is UTF-16LE text. Nothing
-// here logs, and no state outlives a call: callable from any thread. The programs only
-// decrypt; nothing here encrypts.
+// bytes, exactly as stored (the encrypting side does not normalise it, so neither do we); the
+// plaintext is UTF-16LE text. Nothing here logs, and no state outlives a call: callable from
+// any thread. The programs only decrypt; nothing here encrypts.
 
 #include <QByteArray>
 #include <QString>

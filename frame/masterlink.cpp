@@ -41,8 +41,9 @@ MasterLinkConfig MasterLinkConfig::transfermon()
 
 SenderLines SenderLines::standard(const QString &tag, const QString &failure)
 {
-    return {
-        tag + QStringLiteral(" MasterPipe not connected "), {tag + failure, true}, tag + failure};
+    return {tag + QStringLiteral(" MasterPipe not connected "),
+            {tag + failure, true},
+            {tag + failure, true}};
 }
 
 bool IsMasterServer(std::optional<qint64> serverPid, std::int32_t masterPid)
@@ -163,18 +164,18 @@ void MasterLink::markDisconnected()
     m_pipe.disconnectFromServer();
 }
 
-bool MasterLink::send(const QString &senderTag, const Builder &build)
+SendResult MasterLink::send(const QString &senderTag, const Builder &build)
 {
     return send(SenderLines::standard(senderTag), build);
 }
 
-bool MasterLink::send(const SenderLines &lines, const Builder &build)
+SendResult MasterLink::send(const SenderLines &lines, const Builder &build)
 {
     if (!isConnected())
         ConnectToMasterPipe();
     if (!isConnected()) {
         writeLine({lines.notConnected, true});
-        return false;
+        return {};
     }
     QString text;
     try {
@@ -185,17 +186,17 @@ bool MasterLink::send(const SenderLines &lines, const Builder &build)
         text = writer.text();
     } catch (...) {
         writeLine(lines.buildFailure, currentExceptionText());
-        return false;
+        return {};
     }
     QString error;
     if (!m_pipe.sendLine(text, &error)) {
         // The master has gone: the caller hears of it, the program goes on, and the next
         // sender reconnects.
-        writeLine({lines.sendFailure, true}, error);
+        writeLine(lines.sendFailure, error);
         markDisconnected();
-        return false;
+        return {false, error};
     }
-    return true;
+    return {true, std::nullopt};
 }
 
 void MasterLink::dataIn(const QByteArray &text, bool eol)

@@ -67,12 +67,25 @@ struct SenderLines
 {
     QString notConnected; // an error line, written as is
     LogText buildFailure; // building the message threw; the error's text follows
-    QString sendFailure;  // an error line: the pipe refused the line; the reason follows
+    // The pipe refused the line; the reason follows. Left empty where the sender's caller
+    // writes a line of its own for a failed send, from the result of send.
+    LogText sendFailure;
 
     // tag + " MasterPipe not connected ", and tag + failure (" EX " unless given) for both
     // failures (error lines).
     static SenderLines standard(const QString &tag,
                                 const QString &failure = QStringLiteral(" EX "));
+};
+
+// What became of one message. Not connected and a failed build are the sender's own lines;
+// when the pipe refused the line, its reason is here too, for a caller that logs a failed send
+// under its own name.
+struct [[nodiscard]] SendResult
+{
+    bool sent = false;
+    std::optional<QString> refusal; // the pipe refused the line: why
+
+    explicit operator bool() const { return sent; }
 };
 
 // The server check of every connection: the pipe's server must be the master. An unknown
@@ -94,12 +107,12 @@ public:
     static QString pipeNameFor(std::int32_t pid);
 
     // The sending rule. build adds the message's members, "command" first; the root object is
-    // opened and closed around it. Connects once when needed; false, with the sender's line,
+    // opened and closed around it. Connects once when needed; not sent, with the sender's line,
     // when still not connected, when building throws, or when the pipe refuses the line, which
     // also marks the link disconnected so that the next sender reconnects and announces itself
-    // first. True when the line was handed to the pipe.
-    bool send(const SenderLines &lines, const Builder &build);
-    bool send(const QString &senderTag, const Builder &build);
+    // first; the refusal's reason goes to the caller. Sent when the line was handed to the pipe.
+    SendResult send(const SenderLines &lines, const Builder &build);
+    SendResult send(const QString &senderTag, const Builder &build);
 
     platform::PipeClient &pipe() { return m_pipe; }
 

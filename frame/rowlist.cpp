@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace frame {
 
@@ -87,6 +88,20 @@ void TRowList::removeAt(int index)
     m_rows.erase(m_rows.begin() + index);
     // No slot shows the row any more when it is destroyed, at the end of this call.
     layOut();
+}
+
+int TRowList::removeIf(const std::function<bool(const TListRow &row)> &gone)
+{
+    // Taken out first and destroyed at the end of this call, once no slot shows them.
+    std::vector<std::unique_ptr<TListRow>> removed;
+    const auto kept =
+        std::stable_partition(m_rows.begin(), m_rows.end(),
+                              [&](const std::unique_ptr<TListRow> &row) { return !gone(*row); });
+    std::move(kept, m_rows.end(), std::back_inserter(removed));
+    m_rows.erase(kept, m_rows.end());
+    if (!removed.empty())
+        layOut();
+    return int(removed.size());
 }
 
 void TRowList::scrollToTop()

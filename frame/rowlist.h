@@ -79,6 +79,9 @@ public:
     TListRow *prepend(std::unique_ptr<TListRow> row);
     // Destroys the row at index; nothing when out of range.
     void removeAt(int index);
+    // Destroys every row for which gone holds, in one sweep of the list however many go;
+    // returns how many went.
+    int removeIf(const std::function<bool(const TListRow &row)> &gone);
     void scrollToTop();
 
     // The slot that shows row, or null when the row is not in view.

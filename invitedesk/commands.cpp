@@ -9,6 +9,7 @@
 #include "platform/system/json.h"
 
 #include <optional>
+#include <utility>
 
 namespace invitedesk {
 
@@ -27,6 +28,30 @@ QString Member(const platform::JsonValue &member, const char *missingLine)
     if (!member)
         GF_WriteLog(QString::fromLatin1(missingLine), false);
     return member.text();
+}
+
+// Records one invitation of the list: its members, its expiry from its decrypted code, and the
+// queue's entry added or refreshed.
+void RecordInvite(TInviteListUpdate &update, const platform::JsonValue &invite,
+                  const std::optional<QString> &phrase, const QDateTime &now)
+{
+    const auto [idMember, codeMember, noteMember, fromMember, arrivalMember] =
+        invite.members({"id", "code", "note", "remoteIdFrom", "arrivalDate"});
+    const QString id = Member(idMember, " [TFmain.PipeClientInboxDataIn] ID not found ");
+    const QString code = Member(codeMember, "[TFmain.PipeClientInboxDataIn] code not found ");
+    const QString note = Member(noteMember, "[TFmain.PipeClientInboxDataIn] note not found ");
+    const QString from =
+        Member(fromMember, "[TFmain.PipeClientInboxDataIn] remoteIdFrom not found ");
+    const QString arrival =
+        Member(arrivalMember, "[TFmain.PipeClientInboxDataIn] arrivalDate not found ");
+    // The code and its plaintext are never logged; the stamp is.
+    const QString plain = phrase ? DecryptStringSafe(code, *phrase) : QString();
+    const TInviteExpiry expiry = ExpiryOfPlainCode(plain, now);
+    Debug(QStringLiteral(" sDtScad ") + expiry.stamp);
+    TInviteInQueue entry(id, code, note, from, arrival, expiry.dtScad, expiry.hoursLeft);
+    entry.setTimeLeft(expiry.timeLeft);
+    Debug(update.AddOrRefresh(std::move(entry)) ? QStringLiteral(" add Invite ")
+                                                : QStringLiteral(" invite found "));
 }
 
 } // namespace
@@ -72,24 +97,11 @@ void TInboxCommands::InviteList(const platform::JsonReader &message)
     const std::optional<QString> phrase =
         n > 0 ? GF_ReadPassPhrase(QLatin1String(kInvitationPassPhraseKey)) : std::nullopt;
     const QDateTime now = m_now();
-    for (int i = 0; i < n; ++i) {
-        const auto [idMember, codeMember, noteMember, fromMember, arrivalMember] =
-            invites.at(i).members({"id", "code", "note", "remoteIdFrom", "arrivalDate"});
-        const QString id = Member(idMember, " [TFmain.PipeClientInboxDataIn] ID not found ");
-        const QString code = Member(codeMember, "[TFmain.PipeClientInboxDataIn] code not found ");
-        const QString note = Member(noteMember, "[TFmain.PipeClientInboxDataIn] note not found ");
-        const QString from =
-            Member(fromMember, "[TFmain.PipeClientInboxDataIn] remoteIdFrom not found ");
-        const QString arrival =
-            Member(arrivalMember, "[TFmain.PipeClientInboxDataIn] arrivalDate not found ");
-        // The code and its plaintext are never logged; the stamp is.
-        const QString plain = phrase ? DecryptStringSafe(code, *phrase) : QString();
-        const TInviteExpiry expiry = ExpiryOfPlainCode(plain, now);
-        Debug(QStringLiteral(" sDtScad ") + expiry.stamp);
-        TInviteInQueue entry(id, code, note, from, arrival, expiry.dtScad, expiry.hoursLeft);
-        entry.setTimeLeft(expiry.timeLeft);
-        Debug(m_queue.AddOrRefresh(entry) ? QStringLiteral(" add Invite ")
-                                          : QStringLiteral(" invite found "));
+    {
+        // The refresh thread is woken once for the list, also when a later invitation fails.
+        TInviteListUpdate update(m_queue);
+        for (int i = 0; i < n; ++i)
+            RecordInvite(update, invites.at(i), phrase, now);
     }
     m_host.BringAppToFront();
 }

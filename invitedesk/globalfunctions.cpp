@@ -47,8 +47,13 @@ void GF_BringAppToFront()
             GF_RunOnMainThread([] { GF_BringAppToFront(); });
             return;
         }
-        if (Fmain != nullptr)
-            Fmain->BringForward();
+        if (Fmain == nullptr)
+            return;
+        const frame::SendResult wake = Fmain->BringForward();
+        if (wake.refusal)
+            GF_WriteLog(QStringLiteral("[UN_GlobalFunctions.GF_BringAppToFront] error ") +
+                            *wake.refusal,
+                        true);
     } catch (...) {
         GF_WriteLog(QStringLiteral("[UN_GlobalFunctions.GF_BringAppToFront] error ") +
                         frame::currentExceptionText(),

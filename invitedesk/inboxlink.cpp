@@ -10,7 +10,7 @@ frame::SenderLines Lines(const QString &tag, const QString &buildFailure, bool b
 {
     return {tag + QStringLiteral(" MasterPipe not connected "),
             {tag + buildFailure, buildIsError},
-            tag + QStringLiteral(" EX ")};
+            {tag + QStringLiteral(" EX "), true}};
 }
 
 } // namespace
@@ -52,7 +52,11 @@ frame::SenderLines DeleteAllLines()
 
 frame::SenderLines WakeUpMeLines()
 {
-    return Lines(QStringLiteral("[TFmain.SendWakeUpMe]"), QStringLiteral(" EX "), false);
+    frame::SenderLines lines =
+        Lines(QStringLiteral("[TFmain.SendWakeUpMe]"), QStringLiteral(" EX "), false);
+    // GF_BringAppToFront logs a refused line under its own name.
+    lines.sendFailure = {};
+    return lines;
 }
 
 } // namespace invitedesk

@@ -8,8 +8,9 @@ namespace invitedesk {
 
 frame::MasterLinkConfig InboxLinkConfig();
 
-// The lines of the senders of OTPCONN, DELETEBYID, DELETEALL and WAKEUPME; a line the pipe
-// refuses is logged with the sender's tag and " EX ".
+// The lines of the senders of OTPCONN, DELETEBYID, DELETEALL and WAKEUPME. A line the pipe
+// refuses is logged with the sender's tag and " EX ", except WAKEUPME's: the caller that raised
+// the window logs that one.
 frame::SenderLines ConnectionCommandLines();
 frame::SenderLines SingleFrameDeleteLines();
 frame::SenderLines DeleteAllLines();

@@ -68,16 +68,18 @@ TFrameSingleInvite *TScrollBoxInvites::ShowInvite(const TInviteInQueue &entry)
 
 void TScrollBoxInvites::RemoveFrame(const QString &id)
 {
-    TFrameSingleInvite *row = m_byId.take(id);
-    if (row == nullptr)
-        return;
-    // Rows are few next to a pass's cost; the walk starts at the newest, where they mostly go.
-    for (int i = count() - 1; i >= 0; --i) {
-        if (frameAt(i) == row) {
-            removeAt(i);
-            return;
-        }
+    RemoveFrames({id});
+}
+
+void TScrollBoxInvites::RemoveFrames(const QSet<QString> &ids)
+{
+    QSet<const frame::TListRow *> rows;
+    for (const QString &id : ids) {
+        if (const TFrameSingleInvite *row = m_byId.take(id))
+            rows.insert(row);
     }
+    if (!rows.isEmpty())
+        removeIf([&rows](const frame::TListRow &row) { return rows.contains(&row); });
 }
 
 void TScrollBoxInvites::RemoveAllFrame()

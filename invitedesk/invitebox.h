@@ -8,6 +8,7 @@
 #include "invitedesk/invitequeue.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace invitedesk {
 
@@ -28,6 +29,8 @@ public:
     TFrameSingleInvite *ShowInvite(const TInviteInQueue &entry);
     // Removes the row of the invitation; nothing when it has none.
     void RemoveFrame(const QString &id);
+    // Removes the rows of these invitations in one sweep, however many ("Clear list").
+    void RemoveFrames(const QSet<QString> &ids);
     void RemoveAllFrame();
 
 private:

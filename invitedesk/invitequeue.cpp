@@ -34,12 +34,9 @@ std::vector<TInviteInQueue> TInviteQueue::entries() const
 void TInviteQueue::MarkInviteToRemove(const QString &id)
 {
     std::lock_guard guard(m_lock);
-    for (TInviteInQueue &entry : m_entries) {
-        if (entry.Id() == id) {
-            entry.setToRemove(true);
-            return;
-        }
-    }
+    const auto place = m_index.constFind(id);
+    if (place != m_index.cend())
+        m_entries[std::size_t(place->first)].setToRemove(true);
 }
 
 void TInviteQueue::MarkAllToRemove()
@@ -52,25 +49,25 @@ void TInviteQueue::MarkAllToRemove()
 void TInviteQueue::DeleteInviteAt(int index)
 {
     std::lock_guard guard(m_lock);
-    if (index >= 0 && index < int(m_entries.size()))
-        m_entries.erase(m_entries.begin() + index);
+    if (index < 0 || index >= int(m_entries.size()))
+        return;
+    m_entries.erase(m_entries.begin() + index);
+    // The entries behind it moved up: the erase has cost as much already.
+    reindexLocked();
 }
 
 int TInviteQueue::FindInviteIndex(const QString &id) const
 {
     std::lock_guard guard(m_lock);
-    for (int i = int(m_entries.size()) - 1; i >= 0; --i) {
-        if (m_entries[std::size_t(i)].Id() == id)
-            return i;
-    }
-    return -1;
+    const auto place = m_index.constFind(id);
+    return place != m_index.cend() ? place->last : -1;
 }
 
 void TInviteQueue::AddInvite(TInviteInQueue entry)
 {
     {
         std::lock_guard guard(m_lock);
-        m_entries.push_back(std::move(entry));
+        appendLocked(std::move(entry));
     }
     // A refresh thread that sleeps for want of work looks again.
     frame::frameWake().notify();
@@ -78,7 +75,11 @@ void TInviteQueue::AddInvite(TInviteInQueue entry)
 
 bool TInviteQueue::AddOrRefresh(const TInviteInQueue &entry)
 {
-    std::lock_guard guard(m_lock);
+    return TInviteListUpdate(*this).AddOrRefresh(entry);
+}
+
+bool TInviteQueue::addOrRefreshLocked(TInviteInQueue entry)
+{
     const int index = FindInviteIndex(entry.Id());
     if (index >= 0) {
         TInviteInQueue &known = m_entries[std::size_t(index)];
@@ -86,14 +87,38 @@ bool TInviteQueue::AddOrRefresh(const TInviteInQueue &entry)
         known.setHoursLeft(entry.hoursLeft());
         return false;
     }
-    AddInvite(entry);
+    appendLocked(std::move(entry));
     return true;
+}
+
+void TInviteQueue::appendLocked(TInviteInQueue entry)
+{
+    m_entries.push_back(std::move(entry));
+    indexLocked(int(m_entries.size()) - 1);
+}
+
+void TInviteQueue::indexLocked(int index)
+{
+    const QString &id = m_entries[std::size_t(index)].Id();
+    const auto place = m_index.find(id);
+    if (place == m_index.end())
+        m_index.insert(id, {index, index});
+    else
+        place->last = index;
+}
+
+void TInviteQueue::reindexLocked()
+{
+    m_index.clear();
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        indexLocked(i);
 }
 
 void TInviteQueue::clear()
 {
     std::lock_guard guard(m_lock);
     m_entries.clear();
+    m_index.clear();
 }
 
 void TInviteQueue::RunPass(const TProgressEvent &report)
@@ -113,11 +138,24 @@ void TInviteQueue::RunPass(const TProgressEvent &report)
                                            : TProgressEventAction::UpdateItem);
     }
     std::lock_guard guard(m_lock);
-    // From the back, so the indexes still to visit stay valid.
-    for (int i = int(m_entries.size()) - 1; i >= 0; --i) {
-        if (m_entries[std::size_t(i)].Deleted())
-            DeleteInviteAt(i);
-    }
+    // All the removed entries at once: "Clear list" of a long list costs one walk.
+    if (std::erase_if(m_entries, [](const TInviteInQueue &entry) { return entry.Deleted(); }) > 0)
+        reindexLocked();
+}
+
+TInviteListUpdate::~TInviteListUpdate()
+{
+    // A refresh thread that sleeps for want of work looks again.
+    if (m_appended)
+        frame::frameWake().notify();
+}
+
+bool TInviteListUpdate::AddOrRefresh(TInviteInQueue entry)
+{
+    std::lock_guard guard(m_queue.m_lock);
+    const bool appended = m_queue.addOrRefreshLocked(std::move(entry));
+    m_appended = m_appended || appended;
+    return appended;
 }
 
 void GF_MarkInviteToRemove(const QString &id)

@@ -2,11 +2,14 @@
 // The invitation queue: every invitation the master listed, in order of arrival, until the user
 // removes it. The master's INVITELIST handler adds or refreshes entries, Delete and "Clear list"
 // mark them, and the refresh pass reports every entry to the window and then drops the marked
-// ones. Every method takes the queue's lock itself (a re-entrant one); no lock is held while a
-// report runs; an appended entry wakes the refresh thread (frame/framewake.h). Any thread.
+// ones. Ids are found through an index, so a list of any length costs each invitation about the
+// same. Every method takes the queue's lock itself (a re-entrant one); no lock is held while a
+// report runs; appending wakes the refresh thread (frame/framewake.h), once per call or, for a
+// whole list, once per TInviteListUpdate. Any thread.
 
 #include "foundation/datetime.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -97,8 +100,47 @@ public:
     void RunPass(const TProgressEvent &report);
 
 private:
+    friend class TInviteListUpdate;
+
+    // Where the entries of an id sit: the first and the last (one entry, unless AddInvite was
+    // given an id that is there already).
+    struct TPlace
+    {
+        int first;
+        int last;
+    };
+
+    // With the lock held.
+    bool addOrRefreshLocked(TInviteInQueue entry);
+    void appendLocked(TInviteInQueue entry);
+    // The entry at index is (now) the last of its id.
+    void indexLocked(int index);
+    void reindexLocked();
+
     mutable std::recursive_mutex m_lock;
     std::vector<TInviteInQueue> m_entries;
+    QHash<QString, TPlace> m_index; // by id
+};
+
+// Records the invitations of one INVITELIST: AddOrRefresh for each, each in one step under the
+// queue's lock, as the queue's own AddOrRefresh; the refresh thread is woken once, when the
+// update ends, when anything was appended. Main thread, one list at a time.
+class TInviteListUpdate
+{
+public:
+    explicit TInviteListUpdate(TInviteQueue &queue)
+        : m_queue(queue)
+    {}
+    ~TInviteListUpdate();
+    TInviteListUpdate(const TInviteListUpdate &) = delete;
+    TInviteListUpdate &operator=(const TInviteListUpdate &) = delete;
+
+    // True when appended.
+    bool AddOrRefresh(TInviteInQueue entry);
+
+private:
+    TInviteQueue &m_queue;
+    bool m_appended = false;
 };
 
 // The process-wide queue of the inbox.

@@ -1,6 +1,6 @@
 #include "invitedesk/inviterowslot.h"
 
-#include "foundation/langtable.h"
+#include "frame/formtranslation.h"
 #include "frame/glyphbutton.h"
 #include "invitedesk/frameinvite.h"
 #include "invitedesk/imainform.h"
@@ -36,6 +36,9 @@ TInviteRowSlot::TInviteRowSlot(QWidget *viewport)
     connectItem->setObjectName(QStringLiteral("Connect"));
     QAction *deleteItem = m_menu->addAction(QStringLiteral("Delete"));
     deleteItem->setObjectName(QStringLiteral("Delete"));
+    // The window translates its slots with itself; one made later (the list grew or was
+    // resized) starts in the window's current language, like the slots made before it.
+    LF_TradComponents(this, viewport->window()->objectName());
 }
 
 TFrameSingleInvite *TInviteRowSlot::frame() const
@@ -64,8 +67,6 @@ void TInviteRowSlot::contextMenuEvent(QContextMenuEvent *event)
         return;
     // The menu runs its own loop, during which the row may go: what a choice needs is taken now.
     const QList<QAction *> items = m_menu->actions();
-    items[0]->setText(LF_TradStr(QStringLiteral("Connect")));
-    items[1]->setText(LF_TradStr(QStringLiteral("Delete")));
     const QString id = shown->id();
     const QString code = shown->code();
     IMainForm *window = shown->window();

@@ -1,7 +1,8 @@
 #pragma once
 // The widget that shows one invitation row while it is in view (frame/rowlist.h): the row
 // paints itself into it; it holds the row's connect button, offers the popup menu (Connect,
-// Delete) and shows the whole note as the note's hint. A click reaches the row shown at that
+// Delete; captions from the window's language section, translated with the window) and shows
+// the whole note as the note's hint. A click reaches the row shown at that
 // moment; the popup acts on the invitation it was opened for, even if its row has gone while the
 // menu was open. Main thread; a child of the list's viewport.
 

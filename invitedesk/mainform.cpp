@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace invitedesk {
 
 namespace {
@@ -97,11 +99,8 @@ void TFmain::FormCreate()
     if (!PipeClientInbox.ConnectToMasterPipe())
         GF_WriteLog(QStringLiteral("[TFmain.FormCreate] MasterPipe not connected"), true);
 
-    _THUpdateInvite =
-        StartInviteRefresh(GV_InviteQueue, &GF_RunOnMainThread, AppClosing,
-                           [this](const TInviteInQueue &entry, TProgressEventAction action) {
-                               addUpdateInviteFrame(entry, action);
-                           });
+    _THUpdateInvite = StartInviteRefresh(GV_InviteQueue, &GF_RunOnMainThread, AppClosing,
+                                         [this] { RunRefreshPass(); });
     _THUpdateLanguage = std::make_unique<TTHUpdateLanguage>([this] { OnLanguageChange(); });
     _THCloseAPP = std::make_unique<TTHCloseAPP>([this] { OnTerminateEvent(); });
 
@@ -129,12 +128,15 @@ void TFmain::RunRefreshPass()
     GV_InviteQueue.RunPass([this](const TInviteInQueue &entry, TProgressEventAction action) {
         addUpdateInviteFrame(entry, action);
     });
+    // The rows of the removed invitations go together: one sweep of the list however many
+    // ("Clear list" of a long list).
+    RemoveFrames(std::exchange(m_removedInPass, {}));
 }
 
 void TFmain::addUpdateInviteFrame(const TInviteInQueue &entry, TProgressEventAction action)
 {
     if (action == TProgressEventAction::DeleteItem)
-        RemoveFrame(entry.Id());
+        m_removedInPass.insert(entry.Id());
     else
         UpdateRow(entry);
 }
@@ -154,8 +156,13 @@ bool TFmain::UpdateRow(const TInviteInQueue &entry)
 
 void TFmain::RemoveFrame(const QString &id)
 {
+    RemoveFrames({id});
+}
+
+void TFmain::RemoveFrames(const QSet<QString> &ids)
+{
     try {
-        scScrollBox_Invites->RemoveFrame(id);
+        scScrollBox_Invites->RemoveFrames(ids);
     } catch (...) {
         GF_WriteLog(QStringLiteral("[TFmain.RemoveFrame] EX ") + frame::currentExceptionText(),
                     true);
@@ -176,7 +183,7 @@ void TFmain::SendConnectionCommand(const QString &id, const QString &connectionc
 {
     // The window hides once the request is on its way; when it could not go, the user still
     // sees the invitation (the sender's line tells why).
-    const bool sent =
+    const frame::SendResult sent =
         PipeClientInbox.send(ConnectionCommandLines(), [&](platform::JsonWriter &writer) {
             writer.add(QStringLiteral("command"), QStringLiteral("OTPCONN"));
             writer.add(QStringLiteral("id"), id);
@@ -188,7 +195,8 @@ void TFmain::SendConnectionCommand(const QString &id, const QString &connectionc
 
 void TFmain::SendSingleFrameDeleteCommand(const QString &id)
 {
-    PipeClientInbox.send(SingleFrameDeleteLines(), [&](platform::JsonWriter &writer) {
+    // Every failure is the sender's own line; the row goes either way.
+    (void)PipeClientInbox.send(SingleFrameDeleteLines(), [&](platform::JsonWriter &writer) {
         writer.add(QStringLiteral("command"), QStringLiteral("DELETEBYID"));
         writer.add(QStringLiteral("id"), id);
     });
@@ -196,12 +204,13 @@ void TFmain::SendSingleFrameDeleteCommand(const QString &id)
 
 void TFmain::SendDeleteAll()
 {
-    PipeClientInbox.send(DeleteAllLines(), [](platform::JsonWriter &writer) {
+    // Every failure is the sender's own line; the rows go either way.
+    (void)PipeClientInbox.send(DeleteAllLines(), [](platform::JsonWriter &writer) {
         writer.add(QStringLiteral("command"), QStringLiteral("DELETEALL"));
     });
 }
 
-bool TFmain::SendWakeUpMe()
+frame::SendResult TFmain::SendWakeUpMe()
 {
     const QString handle = QString::number(quint64(winId()));
     return PipeClientInbox.send(WakeUpMeLines(), [&](platform::JsonWriter &writer) {
@@ -210,12 +219,12 @@ bool TFmain::SendWakeUpMe()
     });
 }
 
-void TFmain::BringForward()
+frame::SendResult TFmain::BringForward()
 {
     // The inbox never takes the foreground itself: the master raises it by the handle it is sent.
     if (!isVisible())
         show();
-    SendWakeUpMe();
+    return SendWakeUpMe();
 }
 
 void TFmain::Retranslate()

@@ -15,6 +15,7 @@
 #include "invitedesk/invitequeue.h"
 #include "invitedesk/updatethread.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -47,14 +48,16 @@ public:
     TScrollBoxInvites &inviteList() { return *scScrollBox_Invites; }
     const TFmainWidgets &widgets() const { return m_widgets; }
 
-    // One refresh pass now, as the refresh thread runs it.
+    // One refresh pass, as the refresh thread runs it (on the main thread).
     void RunRefreshPass();
-    // The handler of the refresh pass's reports.
+    // The handler of the refresh pass's reports: a row made or refreshed at once; a removed
+    // invitation's row goes at the end of the pass, with the others.
     void addUpdateInviteFrame(const TInviteInQueue &entry, TProgressEventAction action);
     void RemoveAllFrame();
-    // Shows the window when hidden and sends WAKEUPME, by which the master brings it forward.
-    void BringForward();
-    bool SendWakeUpMe();
+    // Shows the window when hidden and sends WAKEUPME, by which the master brings it forward. A
+    // line the pipe refused is not logged here: the caller names the failure.
+    frame::SendResult BringForward();
+    frame::SendResult SendWakeUpMe();
 
     // IMainForm
     void SendConnectionCommand(const QString &id, const QString &connectioncode) override;
@@ -76,6 +79,7 @@ protected:
 private:
     void FormCreate();
     bool UpdateRow(const TInviteInQueue &entry);
+    void RemoveFrames(const QSet<QString> &ids);
     void OnLanguageChange();
     void OnTerminateEvent();
     void PipeClientInboxCommand(const QString &command, const platform::JsonReader &message);
@@ -85,6 +89,7 @@ private:
     TFmainWidgets m_widgets;
     TInboxCommands m_commands;
     bool m_placed = false;
+    QSet<QString> m_removedInPass;
     std::unique_ptr<TTHUpdateInvite> _THUpdateInvite;
     std::unique_ptr<TTHUpdateLanguage> _THUpdateLanguage;
     std::unique_ptr<TTHCloseAPP> _THCloseAPP;

@@ -33,7 +33,7 @@ std::unique_ptr<QWidget> CreateChatWindow()
     frame::MasterLink *sender = link.release();
     TFmain *window = form.get();
     form->setMasterSend([sender](const QString &tag, const frame::MasterLink::Builder &build) {
-        return sender->send(tag, build);
+        return sender->send(tag, build).sent;
     });
     QObject::connect(sender, &frame::MasterLink::commandReceived, window,
                      [window](const QString &command, const platform::JsonReader &message) {

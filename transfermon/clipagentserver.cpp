@@ -409,13 +409,15 @@ bool TClipAgentServer::SendToRemoteStartReceiveFileInClip(const QString &FileNam
                                                           std::int64_t FileSize)
 {
     const QString tag = QStringLiteral("[TFmain.SendToRemoteStartReceiveFileInClip]");
-    return m_master.send(frame::SenderLines::standard(tag, QStringLiteral(" EX: ")),
-                         [&](platform::JsonWriter &writer) {
-                             writer.add(QStringLiteral("command"), QStringLiteral("RECLFI"));
-                             writer.add(QStringLiteral("peer"), idPeer);
-                             writer.add(QStringLiteral("completepath"), FileName);
-                             writer.add(QStringLiteral("filesize"), QString::number(FileSize));
-                         });
+    return m_master
+        .send(frame::SenderLines::standard(tag, QStringLiteral(" EX: ")),
+              [&](platform::JsonWriter &writer) {
+                  writer.add(QStringLiteral("command"), QStringLiteral("RECLFI"));
+                  writer.add(QStringLiteral("peer"), idPeer);
+                  writer.add(QStringLiteral("completepath"), FileName);
+                  writer.add(QStringLiteral("filesize"), QString::number(FileSize));
+              })
+        .sent;
 }
 
 } // namespace transfermon

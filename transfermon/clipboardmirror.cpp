@@ -121,11 +121,12 @@ bool TClipboardMirror::SendToRemoteClipboardEvent()
     const std::optional<TClipboardChange> change = ReadClipboardChange(*m_clipboard, m_sleep);
     if (!change)
         return false;
-    return m_master.send(
-        {QString(),
-         {kSendTag + QStringLiteral("  EX "), false},
-         kSendTag + QStringLiteral("  EX ")},
-        [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); });
+    // Building and sending fail alike: the routine's one debug line.
+    const frame::LogText failed{kSendTag + QStringLiteral("  EX "), false};
+    return m_master
+        .send({QString(), failed, failed},
+              [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); })
+        .sent;
 }
 
 void TClipboardMirror::SetClip(const QString &text)
@@ -158,18 +159,20 @@ bool TClipboardMirror::SendToRemoteStopClipboard(const QStringList &Listfiles,
                                                  const QString &PeerID)
 {
     const QString tag = QStringLiteral("[TFmain.SendToRemoteStopClipboard]");
-    return m_master.send(frame::SenderLines::standard(tag, QStringLiteral(" EX: ")),
-                         [&](platform::JsonWriter &writer) {
-                             writer.add(QStringLiteral("command"), QStringLiteral("ABORTCLIP"));
-                             writer.add(QStringLiteral("peer"), PeerID);
-                             writer.beginArray(QStringLiteral("Files"));
-                             for (const QString &id : Listfiles) {
-                                 writer.beginObject();
-                                 writer.add(QStringLiteral("id"), id);
-                                 writer.endObject();
-                             }
-                             writer.endArray();
-                         });
+    return m_master
+        .send(frame::SenderLines::standard(tag, QStringLiteral(" EX: ")),
+              [&](platform::JsonWriter &writer) {
+                  writer.add(QStringLiteral("command"), QStringLiteral("ABORTCLIP"));
+                  writer.add(QStringLiteral("peer"), PeerID);
+                  writer.beginArray(QStringLiteral("Files"));
+                  for (const QString &id : Listfiles) {
+                      writer.beginObject();
+                      writer.add(QStringLiteral("id"), id);
+                      writer.endObject();
+                  }
+                  writer.endArray();
+              })
+        .sent;
 }
 
 } // namespace transfermon

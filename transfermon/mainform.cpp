@@ -241,11 +241,13 @@ void TFmain::StopDragAndDropFile(const QString &idFile)
 bool TFmain::SendToRemoteStopDragDropFile(const QString &idFile)
 {
     // A failed send is logged by the link under this tag; the program goes on.
-    return CPipeRemote.send(QStringLiteral("[TFmain.SendToRemoteStopDragDropFile]"),
-                            [&idFile](platform::JsonWriter &writer) {
-                                writer.add(QStringLiteral("command"), QStringLiteral("ABORTDDF"));
-                                writer.add(QStringLiteral("idfile"), idFile);
-                            });
+    return CPipeRemote
+        .send(QStringLiteral("[TFmain.SendToRemoteStopDragDropFile]"),
+              [&idFile](platform::JsonWriter &writer) {
+                  writer.add(QStringLiteral("command"), QStringLiteral("ABORTDDF"));
+                  writer.add(QStringLiteral("idfile"), idFile);
+              })
+        .sent;
 }
 
 void TFmain::BringAppToFront()

@@ -99,9 +99,12 @@ bool TFmain::ConnectToMasterPipe()
 
 bool TFmain::SendCommand(const QString &command)
 {
-    return m_link->send(SenderLinesFor(command), [&command](platform::JsonWriter &json) {
-        json.add(QStringLiteral("command"), command);
-    });
+    return m_link
+        ->send(SenderLinesFor(command),
+               [&command](platform::JsonWriter &json) {
+                   json.add(QStringLiteral("command"), command);
+               })
+        .sent;
 }
 
 bool TFmain::SendReply(const frame::MasterLink::Builder &build)

@@ -36,7 +36,7 @@ frame::SenderLines SenderLinesFor(const QString &command)
         if (command == QLatin1String(lines.command))
             return {QString::fromUtf8(lines.notConnected),
                     {QString::fromUtf8(lines.failure), true},
-                    QString::fromUtf8(lines.failure)};
+                    {QString::fromUtf8(lines.failure), true}};
     }
     return frame::SenderLines::standard(QStringLiteral("[TFmain.Send") + command + u']');
 }

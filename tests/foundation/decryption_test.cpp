@@ -33,14 +33,23 @@ TEST(DecryptStringSafe, AnotherPassPhraseGivesNothing)
     }
 }
 
-TEST(DecryptStringSafe, APhraseTypedDecomposedIsThePhraseComposed)
+// The encrypting side hashes the phrase as it is stored, so a phrase is never normalised: its
+// normalised form, or another form of the same letters, is another key.
+TEST(DecryptStringSafe, APhraseIsHashedExactlyAsStored)
 {
-    // "ü" as "u" followed by the combining diaeresis.
-    QString decomposed = utf8(kBrandingPhrase);
-    decomposed.replace(QChar(0xFC), QStringLiteral("u\u0308"));
+    const QString unnormalised = utf8(kUnnormalisedPhrase);
+    ASSERT_NE(unnormalised.normalized(QString::NormalizationForm_C), unnormalised);
+    for (const Vector &v : kUnnormalisedVectors) {
+        EXPECT_EQ(DecryptStringSafe(utf8(v.value), unnormalised), utf8(v.plain)) << v.what;
+        const QString normalForms[] = {unnormalised.normalized(QString::NormalizationForm_C),
+                                       unnormalised.normalized(QString::NormalizationForm_KC)};
+        for (const QString &other : normalForms)
+            EXPECT_EQ(DecryptStringSafe(utf8(v.value), other), QString()) << v.what;
+    }
+    // "ü" typed as "u" followed by the combining diaeresis.
+    const QString decomposed = utf8(kBrandingPhrase).normalized(QString::NormalizationForm_D);
     ASSERT_NE(decomposed, utf8(kBrandingPhrase));
-    EXPECT_EQ(DecryptStringSafe(utf8(kBrandingVectors[0].value), decomposed),
-              utf8(kBrandingVectors[0].plain));
+    EXPECT_EQ(DecryptStringSafe(utf8(kBrandingVectors[0].value), decomposed), QString());
 }
 
 TEST(DecryptStringSafe, ValuesThatDoNotDecryptGiveNothing)

@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 
 invitation='Tq7#Lm2!Zx9$Vb4&R'     # 17 characters: letters, digits, punctuation
 branding='Grüne Wiese, kalt ok!'   # 21 characters: words, punctuation, one letter outside ASCII
+# Characters that Unicode normalisation (NFC) replaces by others: the ohm sign U+2126, the
+# angstrom sign U+212B and the CJK compatibility ideograph U+F900. The tools hash them as they are.
+unnormalised=$'Tq7#\xe2\x84\xa6m2!\xe2\x84\xabx9$\xef\xa4\x80b4&R'
 
 # The key: the first 16 bytes of SHA-256 over the phrase as UTF-16LE.
 key() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | sha256sum | cut -c1-32; }
@@ -34,6 +37,7 @@ row() { printf '    {"%s", "%s", "%s"},\n' "$1" "$2" "$3"; }
     echo
     echo "constexpr const char *kInvitationPhrase = \"$invitation\";"
     echo "constexpr const char *kBrandingPhrase = \"$branding\";"
+    echo "constexpr const char *kUnnormalisedPhrase = \"$unnormalised\";"
     echo
     echo "// Made with the invitation pass phrase."
     echo "const Vector kInvitationVectors[] = {"
@@ -52,6 +56,13 @@ row() { printf '    {"%s", "%s", "%s"},\n' "$1" "$2" "$3"; }
     for text in '0|1' '1' '1|0' '0|1|extra' 'x|1'; do
         row "$text" "$(encrypt_text "$branding" "$text")" "$text"
     done
+    echo "};"
+    echo
+    echo "// Made with the phrase that normalisation would change, hashed as it is."
+    echo "const Vector kUnnormalisedVectors[] = {"
+    row "abc" "$(encrypt_text "$unnormalised" 'abc')" 'abc'
+    row "expiry stamp and more" "$(encrypt_text "$unnormalised" '20250314093000|id-17|x')" \
+        '20250314093000|id-17|x'
     echo "};"
     echo
     echo "// Decrypts under the right key, but to bytes that are no UTF-16 text (three bytes)."

@@ -227,24 +227,69 @@ TEST_F(MasterLinkTest, ASenderWhoseBuildingThrowsSendsNothing)
     EXPECT_EQ(RawMaster::readLines(socket, 2), kWhoIAm + abortDdfLine());
 }
 
-// A sender may name its own lines: building and sending fail with different texts and kinds.
-TEST_F(MasterLinkTest, EachSenderFailureWritesItsOwnLine)
+// A sender names its own lines for a message it cannot build and for a line the pipe refuses,
+// each with its kind; or it leaves the refusal to its caller, which gets the reason.
+TEST_F(MasterLinkTest, ARefusedLineIsTheSendersLineOrTheCallers)
 {
+    const struct
+    {
+        const char *name;
+        frame::LogText sendFailure;
+        bool debugMode;
+        bool senderLine; // the sender writes "[T.S] EX " + the reason
+    } cases[] = {
+        {"the sender's error line", {QStringLiteral("[T.S] EX "), true}, false, true},
+        {"the sender's debug line, debug off", {QStringLiteral("[T.S] EX "), false}, false, false},
+        {"the sender's debug line, debug on", {QStringLiteral("[T.S] EX "), false}, true, true},
+        {"no line of the sender's: the caller writes one", {}, true, false},
+    };
+    ASSERT_TRUE(master.listen(masterPid));
+    for (const auto &c : cases) {
+        GV_DebugMode = c.debugMode;
+        const qsizetype before = log.texts().size();
+        ASSERT_TRUE(link.ConnectToMasterPipe()) << c.name;
+        QLocalSocket *socket = master.accept();
+        ASSERT_NE(socket, nullptr) << c.name;
+        socket->abort();
+        const frame::SenderLines lines{QStringLiteral("[T.S] not connected "),
+                                       {QStringLiteral("[T.S] build ex "), true},
+                                       c.sendFailure};
+        const frame::SendResult result = link.send(lines, abortDdf);
+        EXPECT_FALSE(result.sent) << c.name;
+        ASSERT_TRUE(result.refusal.has_value()) << c.name;
+        EXPECT_FALSE(result.refusal->isEmpty()) << c.name;
+        EXPECT_FALSE(link.isConnected()) << c.name;
+        const QStringList texts = log.texts().mid(before).filter(QStringLiteral("[T.S]"));
+        if (c.senderLine)
+            EXPECT_EQ(texts, QStringList{QStringLiteral("[T.S] EX ") + *result.refusal}) << c.name;
+        else
+            EXPECT_TRUE(texts.isEmpty()) << c.name << ": " << texts.join(u'\n').toStdString();
+    }
+}
+
+// Only a refusal of the pipe reaches the caller; the sender's other failures are its own lines.
+TEST_F(MasterLinkTest, OnlyARefusedLineGivesTheCallerAReason)
+{
+    const frame::SenderLines lines{
+        QStringLiteral("[T.S] not connected "), {QStringLiteral("[T.S] build ex "), true}, {}};
+    masterPid = 0;
+    const frame::SendResult notConnected = link.send(lines, abortDdf);
+    EXPECT_FALSE(notConnected.sent);
+    EXPECT_FALSE(notConnected.refusal.has_value());
+
+    masterPid = std::int32_t(::getpid());
     ASSERT_TRUE(master.listen(masterPid));
     ASSERT_TRUE(link.ConnectToMasterPipe());
-    QLocalSocket *socket = master.accept();
-    ASSERT_NE(socket, nullptr);
-    const frame::SenderLines lines{QStringLiteral("[T.S] not connected "),
-                                   {QStringLiteral("[T.S] build ex "), false},
-                                   QStringLiteral("[T.S] EX ")};
-    GV_DebugMode = false; // the build failure is a debug line here
-    EXPECT_FALSE(
-        link.send(lines, [](platform::JsonWriter &) { throw std::runtime_error("no id"); }));
-    socket->abort();
-    EXPECT_FALSE(link.send(lines, abortDdf));
-    const QStringList texts = log.texts().filter(QStringLiteral("[T.S]"));
-    ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("[T.S] EX "))) << texts[0].toStdString();
+    const frame::SendResult unbuilt =
+        link.send(lines, [](platform::JsonWriter &) { throw std::runtime_error("no id"); });
+    EXPECT_FALSE(unbuilt.sent);
+    EXPECT_FALSE(unbuilt.refusal.has_value());
+    const frame::SendResult sent = link.send(lines, abortDdf);
+    EXPECT_TRUE(sent.sent);
+    EXPECT_FALSE(sent.refusal.has_value());
+    EXPECT_EQ(log.texts().filter(QStringLiteral("[T.S]")),
+              QStringList({QStringLiteral("[T.S] not connected "),
+                           QStringLiteral("[T.S] build ex no id")}));
 }
 
 // Pieces handed to the data event as the pipe would: text and the line-end flag.

@@ -4,9 +4,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace frame {
 namespace {
@@ -102,6 +105,54 @@ TEST_F(RowListTest, ScrollingMovesTheSlotsOverOtherRows)
     EXPECT_EQ(paintedAt(40), ColourRow::colourOf(88));
     list.scrollToTop();
     EXPECT_EQ(paintedAt(5), ColourRow::colourOf(99));
+}
+
+// Many rows go in one sweep: the others keep their order, the gone ones are destroyed and no
+// slot shows them.
+TEST_F(RowListTest, RowsRemovedTogetherKeepTheOthersInOrder)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(int id)> gone;
+    } cases[] = {
+        {"none", [](int) { return false; }},
+        {"the even ones", [](int id) { return id % 2 == 0; }},
+        {"the newest in view", [](int id) { return id >= 97; }},
+        {"all", [](int) { return true; }},
+    };
+    for (const auto &c : cases) {
+        while (list.count() > 0)
+            list.removeAt(0);
+        addRows(100);
+        std::vector<int> kept;
+        std::vector<const TListRow *> goneRows;
+        for (int id = 0; id < 100; ++id) {
+            if (c.gone(id))
+                goneRows.push_back(row(id));
+            else
+                kept.push_back(id);
+        }
+        std::map<const TListRow *, int> ids;
+        for (int id = 0; id < 100; ++id)
+            ids[row(id)] = id;
+        const int removed = list.removeIf([&](const TListRow &r) { return c.gone(ids.at(&r)); });
+        EXPECT_EQ(removed, 100 - int(kept.size())) << c.name;
+        EXPECT_EQ(std::vector<int>(alive.begin(), alive.end()), kept) << c.name;
+        ASSERT_EQ(list.count(), int(kept.size())) << c.name;
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(ids.at(list.rowAt(i)), kept[std::size_t(i)]) << c.name;
+        for (const TRowSlot *slot : list.rowSlots()) {
+            for (const TListRow *gone : goneRows)
+                EXPECT_NE(slot->row(), gone) << c.name;
+        }
+        EXPECT_EQ(list.verticalScrollBar()->maximum(),
+                  std::max(0, int(kept.size()) * kRowHeight - list.viewport()->height()))
+            << c.name;
+        if (!kept.empty()) {
+            EXPECT_EQ(paintedAt(5), ColourRow::colourOf(kept.back())) << c.name;
+        }
+    }
 }
 
 TEST_F(RowListTest, RemovedRowIsDestroyedAndNoSlotShowsItAnyMore)

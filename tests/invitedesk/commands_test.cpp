@@ -1,5 +1,6 @@
 #include "foundation/globalvars.h"
 #include "foundation/langtable.h"
+#include "frame/framewake.h"
 #include "invitedesk/commands.h"
 #include "platform/system/json.h"
 #include "support/invitelist.h"
@@ -87,6 +88,26 @@ TEST_F(InboxCommands, EveryInvitationIsRecordedWithItsTimeLeftAndTheWindowComesF
         EXPECT_FALSE(text.contains(first)) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("|demo"))) << text.toStdString();
     }
+}
+
+// A list wakes the frame threads once, however many invitations it adds; one that adds none
+// does not wake them.
+TEST_F(InboxCommands, AListWakesTheFrameThreadsOnce)
+{
+    const frame::FrameWake &wake = frame::frameWake();
+    const auto wakesOf = [&](const QList<TestInvite> &invites) {
+        const std::uint64_t before = wake.generation();
+        list(invites);
+        return wake.generation() - before;
+    };
+    QList<TestInvite> invites;
+    for (int i = 0; i < 5; ++i)
+        invites.append({QString::number(i), code(3600), QStringLiteral("n"), QStringLiteral("1")});
+    EXPECT_EQ(wakesOf(invites), 1U);
+    EXPECT_EQ(wakesOf(invites), 0U);
+    invites.append({QStringLiteral("new"), code(3600), QStringLiteral("n"), QStringLiteral("1")});
+    EXPECT_EQ(wakesOf(invites), 1U);
+    EXPECT_EQ(queue.count(), 6);
 }
 
 TEST_F(InboxCommands, ListedAgainOnlyTheTimeChangesAndLeftOutStaysListed)

@@ -88,6 +88,41 @@ TEST(InviteQueue, FindMarkAndDeleteLeaveOtherEntriesAlone)
     EXPECT_EQ(Ids(queue), QStringList({"A", "a"}));
 }
 
+// Ids are found through an index: it follows every removal, and an id given twice to
+// AddInvite is found last by FindInviteIndex and first by MarkInviteToRemove.
+TEST(InviteQueue, IdsAreFoundAfterRemovalsAndRepeats)
+{
+    TInviteQueue queue;
+    for (const char *id : {"A", "B", "C", "D", "E"})
+        queue.AddInvite(Entry(QString::fromLatin1(id)));
+    queue.MarkInviteToRemove(QStringLiteral("B"));
+    queue.MarkInviteToRemove(QStringLiteral("D"));
+    Pass(queue);
+    queue.DeleteInviteAt(0);
+    ASSERT_EQ(Ids(queue), QStringList({"C", "E"}));
+    const struct
+    {
+        const char *id;
+        int index;
+    } found[] = {{"A", -1}, {"B", -1}, {"C", 0}, {"D", -1}, {"E", 1}};
+    for (const auto &f : found)
+        EXPECT_EQ(queue.FindInviteIndex(QString::fromLatin1(f.id)), f.index) << f.id;
+    EXPECT_TRUE(queue.AddOrRefresh(Entry(QStringLiteral("B"))));
+    EXPECT_FALSE(queue.AddOrRefresh(Entry(QStringLiteral("E"))));
+    EXPECT_EQ(Ids(queue), QStringList({"C", "E", "B"}));
+
+    queue.AddInvite(Entry(QStringLiteral("C"), 7));
+    EXPECT_EQ(queue.FindInviteIndex(QStringLiteral("C")), 3);
+    queue.MarkInviteToRemove(QStringLiteral("C"));
+    const std::vector<TInviteInQueue> entries = queue.entries();
+    EXPECT_TRUE(entries[0].ToRemove());
+    EXPECT_FALSE(entries[3].ToRemove());
+    EXPECT_EQ(Pass(queue), QStringList({"C:D", "E:U", "B:U", "C:U"}));
+    EXPECT_EQ(queue.FindInviteIndex(QStringLiteral("C")), 2);
+    queue.clear();
+    EXPECT_EQ(queue.FindInviteIndex(QStringLiteral("C")), -1);
+}
+
 TEST(InviteQueue, ListedAgainOnlyTheTimeLeftAndHoursChange)
 {
     TInviteQueue queue;

@@ -19,13 +19,19 @@
 #include "tools/invitecodes/invitecodes.h"
 #include "tools/invitecodes/passphrasefile.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace invitedesk {
@@ -86,6 +92,12 @@ protected:
         form->RunRefreshPass();
     }
     TScrollBoxInvites &rows() { return form->inviteList(); }
+    static bool WriteLanguage(const char *language, const char *text)
+    {
+        QFile file(GV_LangFolder + QStringLiteral("Lang") + QString::fromLatin1(language));
+        return QDir().mkpath(GV_LangFolder) && file.open(QIODevice::WriteOnly) &&
+               file.write(text) == qint64(qstrlen(text));
+    }
     TFrameSingleInvite *row(const QString &id) { return rows().FindFileToSendInScrollBoxByID(id); }
     TInviteRowSlot *slotOf(const QString &id)
     {
@@ -259,16 +271,99 @@ TEST_F(InboxWindow, ChangeLangRetranslatesAtOnceAndTheRowsOnTheNextPass)
 {
     create(false);
     list({{"1", CodeFor(7200), "a", "1"}});
-    QFile file(GV_LangFolder + QStringLiteral("LangDeutsch"));
-    ASSERT_TRUE(QDir().mkpath(GV_LangFolder));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[MESSAGES_STRINGS]\nInvitations=Einladungen\nfrom=von\n");
-    file.close();
+    ASSERT_TRUE(
+        WriteLanguage("Deutsch", "[MESSAGES_STRINGS]\nInvitations=Einladungen\nfrom=von\n"));
     form->masterLink().dataIn(R"({"command":"CHANGELANG","language":"Deutsch"})", true);
     EXPECT_EQ(form->widgets().title.scGPLabelLab_AppTitle->text(), QStringLiteral("Einladungen"));
     form->RunRefreshPass();
     EXPECT_EQ(row(QStringLiteral("1"))->texts().idAndName,
               QStringLiteral("von ") + SF_Isolated("1"));
+}
+
+// The popup's captions are the window's own, under the keys Connect and Delete of its section,
+// translated with the window; the messages section does not decide them.
+TEST_F(InboxWindow, ThePopupsCaptionsAreTranslatedWithTheWindow)
+{
+    create(false);
+    list({{"1", CodeFor(7200), "a", "1"}});
+    // The window's one reload at its first showing is over.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LanguageChanged.load(); }, 10000));
+    ASSERT_TRUE(WriteLanguage("Italiano", "[Fmain]\nConnect=Collega\nDelete=Elimina\n"
+                                          "[MESSAGES_STRINGS]\nConnect=Wrong\nDelete=Wrong\n"));
+    form->masterLink().dataIn(R"({"command":"CHANGELANG","language":"Italiano"})", true);
+    const auto captions = [](const TInviteRowSlot *slot) {
+        QStringList texts;
+        for (const QAction *item : slot->popupMenu()->actions())
+            texts << item->text();
+        return texts;
+    };
+    const QStringList italian{QStringLiteral("Collega"), QStringLiteral("Elimina")};
+
+    // What the menu shows once it is open.
+    TInviteRowSlot *slot = slotOf(QStringLiteral("1"));
+    ASSERT_NE(slot, nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, slot, [&] {
+        shown = captions(slot);
+        slot->popupMenu()->close();
+    });
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(20, 20),
+                           slot->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(slot, &open);
+    EXPECT_EQ(shown, italian);
+
+    // A slot made after the translation (the list grew taller) shows the same.
+    const std::size_t before = rows().rowSlots().size();
+    rows().resize(rows().width(), 8 * TFrameSingleInvite::kHeight);
+    ASSERT_GT(rows().rowSlots().size(), before);
+    EXPECT_EQ(captions(static_cast<TInviteRowSlot *>(rows().rowSlots().back())), italian);
+}
+
+// The master has gone and the window has not heard of it yet: each line is refused, the window
+// goes on, and the failure is logged under the line of the routine that asked for the send.
+TEST_F(InboxWindow, ARefusedLineIsLoggedUnderTheLineOfItsCaller)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+        QString line;
+        QString senderTag; // the sender, which writes no line of its own here
+    } cases[] = {
+        {"WAKEUPME of an INVITELIST",
+         [this] { form->masterLink().dataIn(InviteListLine({}).toUtf8(), true); },
+         QStringLiteral("[UN_GlobalFunctions.GF_BringAppToFront] error "),
+         QStringLiteral("[TFmain.SendWakeUpMe]")},
+        {"OTPCONN of Connect", [this] { row(QStringLiteral("1"))->ConnectClick(); },
+         QStringLiteral("[TFMain.SendConnectionCommand] EX "), QString()},
+        {"DELETEBYID of Delete",
+         [this] { form->SendSingleFrameDeleteCommand(QStringLiteral("1")); },
+         QStringLiteral("[TFMain.SendSingleFrameDeleteCommand] EX "), QString()},
+        {"DELETEALL of Clear list", [this] { form->SendDeleteAll(); },
+         QStringLiteral("[TFMain.SendDeleteAll] EX "), QString()},
+    };
+    create(true);
+    list({{"1", CodeFor(7200), "a", "1"}});
+    for (const auto &c : cases) {
+        if (!form->masterLink().isConnected()) {
+            ASSERT_TRUE(form->masterLink().ConnectToMasterPipe()) << c.name;
+            ASSERT_TRUE(master.readCommand(QStringLiteral("WHOIAM"))) << c.name;
+        }
+        const qsizetype before = log.texts().size();
+        master.closePipe();
+        c.send();
+        const QStringList texts = log.texts().mid(before);
+        EXPECT_EQ(texts.filter(c.line).size(), 1)
+            << c.name << ": " << texts.join(u'\n').toStdString();
+        if (!c.senderTag.isEmpty()) {
+            EXPECT_TRUE(texts.filter(c.senderTag).isEmpty()) << c.name;
+        }
+        EXPECT_FALSE(form->masterLink().isConnected()) << c.name;
+    }
+    // The window stayed, and the next line goes out on a new connection.
+    EXPECT_TRUE(form->isVisible());
+    form->masterLink().dataIn(InviteListLine({}).toUtf8(), true);
+    EXPECT_TRUE(master.readCommand(QStringLiteral("WAKEUPME")));
 }
 
 struct ClearCase

@@ -17,6 +17,12 @@ TEST(InviteCodes, EncryptAsTheCommandLineToolsDo)
                                            QString::fromUtf8(kInvitationPhrase)),
                   QString::fromUtf8(v.value))
             << v.what;
+    // A phrase that normalisation would change is used as it is.
+    for (const Vector &v : kUnnormalisedVectors)
+        EXPECT_EQ(invitecodes::EncryptText(QString::fromUtf8(v.plain),
+                                           QString::fromUtf8(kUnnormalisedPhrase)),
+                  QString::fromUtf8(v.value))
+            << v.what;
 }
 
 TEST(InviteCodes, ACodeStartsWithItsExpiryInUtc)
