@@ -9,7 +9,6 @@ namespace platform {
 namespace {
 
 using x11::Answer;
-using x11::Owned;
 
 // The source indication of a request made for a user's action (a pager's).
 constexpr std::uint32_t kSourceUserAction = 2;
@@ -25,11 +24,15 @@ bool Fail(QString *failure, const QString &reason)
 // A checked request's outcome; its error is reported, not left to the toolkit's handler.
 bool Succeeded(xcb_connection_t *c, xcb_void_cookie_t cookie, const char *what, QString *failure)
 {
-    const auto error = Owned(xcb_request_check(c, cookie));
-    if (error) {
-        return Fail(failure, QStringLiteral("%1 failed with X error %2")
-                                 .arg(QLatin1String(what))
-                                 .arg(error->error_code));
+    const std::optional<std::uint8_t> error = x11::CheckRequest(c, cookie);
+    if (!error) {
+        return Fail(failure,
+                    QStringLiteral("%1 got no answer from the X server").arg(QLatin1String(what)));
+    }
+    if (*error != 0) {
+        return Fail(
+            failure,
+            QStringLiteral("%1 failed with X error %2").arg(QLatin1String(what)).arg(*error));
     }
     return true;
 }

@@ -38,6 +38,23 @@ void *AwaitReply(xcb_connection_t *c, unsigned int sequence, Deadline deadline,
     }
 }
 
+std::optional<std::uint8_t> CheckRequest(xcb_connection_t *c, xcb_void_cookie_t cookie,
+                                         Deadline deadline)
+{
+    // Once the reply of a request sent after it has come, the server has dealt with this one
+    // (xcb_request_check would wait for that without a bound).
+    if (!Answer<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), deadline)) {
+        xcb_discard_reply(c, cookie.sequence);
+        return std::nullopt;
+    }
+    void *reply = nullptr;
+    xcb_generic_error_t *error = nullptr;
+    xcb_poll_for_reply(c, cookie.sequence, &reply, &error);
+    std::free(reply);
+    const auto owned = Owned(error);
+    return owned ? owned->error_code : std::uint8_t(0);
+}
+
 xcb_connection_t *QtConnection()
 {
     auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -44,6 +45,11 @@ Reply<T> Answer(xcb_connection_t *c, Cookie cookie, Deadline deadline = ReplyDea
 {
     return Owned(static_cast<T *>(AwaitReply(c, cookie.sequence, deadline)));
 }
+
+// The X error code a checked request without a reply met: 0 when it succeeded, nothing when
+// the server had not dealt with it by the deadline.
+std::optional<std::uint8_t> CheckRequest(xcb_connection_t *c, xcb_void_cookie_t cookie,
+                                         Deadline deadline = ReplyDeadline());
 
 // The toolkit's connection; null when the program does not run on X11 (offscreen in tests).
 xcb_connection_t *QtConnection();

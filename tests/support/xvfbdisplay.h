@@ -40,6 +40,8 @@ public:
     // ":<n>", for DISPLAY.
     QString display() const { return m_display; }
     QString error() const { return m_error; }
+    // The server's process, for a test that stops it to play a server that does not answer.
+    qint64 serverPid() const { return m_server.processId(); }
     // What a program started on this display is given: DISPLAY, the xcb platform, the session
     // bus, and the sanitizer option that libxkbcommon-x11 needs (its keymap reading trips the
     // strict string check; not our code).
