@@ -78,15 +78,30 @@ void TScrollBoxTransfers::RemoveFrame(int index)
     }
 }
 
+void TScrollBoxTransfers::RemoveFrames(
+    const std::function<bool(const TFrameSingleTransfer &frame)> &gone)
+{
+    // One sweep of the list, however many rows go.
+    removeIf([&](const frame::TListRow &row) {
+        const auto &frame = static_cast<const TFrameSingleTransfer &>(row);
+        if (!gone(frame)) {
+            return false;
+        }
+        m_queue.markToDelete(frame.fileId());
+        if (m_byId.value(frame.fileId()) == &frame) {
+            m_byId.remove(frame.fileId());
+        }
+        return true;
+    });
+    scrollToTop();
+}
+
 void TScrollBoxTransfers::ClearEndedTransfer()
 {
     try {
-        for (int i = count() - 1; i >= 0; --i) {
-            const TFrameSingleTransfer *frame = frameAt(i);
-            if (frame->TransferComplete() || frame->idControl().isEmpty()) {
-                RemoveFrame(i);
-            }
-        }
+        RemoveFrames([](const TFrameSingleTransfer &frame) {
+            return frame.TransferComplete() || frame.idControl().isEmpty();
+        });
     } catch (const std::exception &e) {
         GF_WriteLog(QStringLiteral("[TFmain.ClearEndedTransfer] EX ") + QString::fromUtf8(e.what()),
                     true);
@@ -95,12 +110,9 @@ void TScrollBoxTransfers::ClearEndedTransfer()
 
 void TScrollBoxTransfers::RemoveControlFrames(const QString &control)
 {
-    for (int i = count() - 1; i >= 0; --i) {
-        const QString &owner = frameAt(i)->idControl();
-        if (owner == control || owner.isEmpty()) {
-            RemoveFrame(i);
-        }
-    }
+    RemoveFrames([&control](const TFrameSingleTransfer &frame) {
+        return frame.idControl() == control || frame.idControl().isEmpty();
+    });
 }
 
 } // namespace transfermon

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace transfermon {
 
 class IMainForm;
@@ -34,6 +36,9 @@ public:
     void RemoveControlFrames(const QString &control);
 
 private:
+    // Removes in one sweep the rows for which gone holds, marking their queue items.
+    void RemoveFrames(const std::function<bool(const TFrameSingleTransfer &frame)> &gone);
+
     IMainForm *m_mainForm; // not owned; outlives the list
     TFileQueue &m_queue;
     QHash<QString, TFrameSingleTransfer *> m_byId; // rows owned by the list
