@@ -62,15 +62,17 @@ TClipAgentServer::TClipAgentServer(frame::MasterLink &master, TConnectedIdsOnPip
     , m_master(master)
     , m_registry(registry)
     , m_files(files)
-    , m_peerCheck(std::move(peerCheck))
     , PipeServCA(this)
 {
     // Arrivals as they come: the agents' messages are framed as JSON objects here.
     PipeServCA.setEol(QString());
+    PipeServCA.setPeerCheck(std::move(peerCheck));
     connect(&PipeServCA, &platform::PipeServer::clientConnected, this,
             &TClipAgentServer::PipeServCAConnected);
     connect(&PipeServCA, &platform::PipeServer::clientRefused, this,
             &TClipAgentServer::PipeServCARefused);
+    connect(&PipeServCA, &platform::PipeServer::refusalsCounted, this,
+            &TClipAgentServer::PipeServCARefusalsCounted);
     connect(&PipeServCA, &platform::PipeServer::dataIn, this,
             [this](int id, const QByteArray &bytes, bool) {
                 PipeServCADataIn(id, platform::decodeUtf8(bytes));
@@ -128,16 +130,6 @@ void TClipAgentServer::Close()
 void TClipAgentServer::PipeServCAConnected(int id)
 {
     try {
-        const auto peer = PipeServCA.clientCredentials(id);
-        if (!peer || !m_peerCheck(*peer)) {
-            PipeServCA.disconnectClient(id);
-            Error(kConnectedTag + QStringLiteral(" client ") + QString::number(id) +
-                  (peer ? QStringLiteral(" process ") + QString::number(peer->pid) +
-                              QStringLiteral(" of user ") + QString::number(peer->uid)
-                        : QStringLiteral(" of unknown process")) +
-                  QStringLiteral(" is not of this user and session: disconnected"));
-            return;
-        }
         m_connections.insert(id, std::make_shared<Connection>());
         Debug(kConnectedTag + QStringLiteral(" Client connected ") + QString::number(id));
         SendWhoAreYou(id);
@@ -147,9 +139,26 @@ void TClipAgentServer::PipeServCAConnected(int id)
     }
 }
 
-void TClipAgentServer::PipeServCARefused(const QString &reason)
+void TClipAgentServer::PipeServCARefused(int id,
+                                         const std::optional<platform::PeerCredentials> &peer)
 {
-    Error(kConnectedTag + QStringLiteral(" client refused: ") + reason);
+    if (!peer) {
+        Error(kConnectedTag + QStringLiteral(" client refused: peer credentials unreadable"));
+        return;
+    }
+    Error(kConnectedTag + QStringLiteral(" client ") + QString::number(id) +
+          QStringLiteral(" process ") + QString::number(peer->pid) + QStringLiteral(" of user ") +
+          QString::number(peer->uid) +
+          QStringLiteral(" is not of this user and session: disconnected"));
+}
+
+void TClipAgentServer::PipeServCARefusalsCounted(const platform::PipeServer::RefusalCount &count)
+{
+    const QString whose = count.uid ? QStringLiteral(" of user ") + QString::number(*count.uid)
+                                    : QStringLiteral(" whose peer credentials are unreadable");
+    Error(kConnectedTag + QLatin1Char(' ') + QString::number(count.refused) +
+          QStringLiteral(" more clients") + whose + QStringLiteral(" refused since ") +
+          count.since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
 }
 
 void TClipAgentServer::PipeServCADataIn(int id, const QString &text)

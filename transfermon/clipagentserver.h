@@ -4,7 +4,9 @@
 // pasted it and hear when files arrive or pasting must stop.
 //
 // Only processes of the monitor's own user in its own session are served: every connection is
-// checked from the kernel's peer credentials before anything is sent to it. Another process may
+// checked from the kernel's peer credentials where the pipe accepts it, and a refused one is
+// closed at once. The first refusal of a user gets an error line; further ones are counted and
+// told in one line per interval, so a flood of connections cannot fill the log. Another process may
 // hold the pipe's name (abstract names have no owner): then no agent is started, and the monitor
 // tries to listen again when the next one is to start. The agent's messages are whole JSON
 // objects framed per connection (two in one arrival, or one in two, both work; a message that
@@ -26,8 +28,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace frame {
 class MasterLink;
@@ -45,7 +47,7 @@ class TClipAgentServer : public QObject
     Q_OBJECT
 public:
     // Whether a connecting process may be served.
-    using PeerCheck = std::function<bool(const platform::PeerCredentials &peer)>;
+    using PeerCheck = platform::PipeServer::PeerCheck;
     // The monitor's own effective user and audit session.
     static PeerCheck SameUserAndSession();
 
@@ -91,7 +93,8 @@ private:
     // Listens on the pipe of m_pid; 0, or the errno value after tag's error line.
     int ListenNow(const QString &tag, const QString &failed);
     void PipeServCAConnected(int id);
-    void PipeServCARefused(const QString &reason);
+    void PipeServCARefused(int id, const std::optional<platform::PeerCredentials> &peer);
+    void PipeServCARefusalsCounted(const platform::PipeServer::RefusalCount &count);
     void PipeServCADataIn(int id, const QString &text);
     void PipeServCADisconnected(int id);
     void HandleMessage(int id, const QString &text);
@@ -111,7 +114,6 @@ private:
     frame::MasterLink &m_master;
     TConnectedIdsOnPipe &m_registry;
     std::unique_ptr<TFileClipBoardReceived> &m_files;
-    PeerCheck m_peerCheck;
     platform::PipeServer PipeServCA;
     QHash<int, std::shared_ptr<Connection>> m_connections;
     std::int64_t m_pid = 0;

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -127,6 +129,15 @@ PipeServer::PipeServer(QObject *parent)
         m_acceptable->setEnabled(true);
         acceptPending();
     });
+    m_clock.start();
+    m_refusalReport.setSingleShot(true);
+    connect(&m_refusalReport, &QTimer::timeout, this, &PipeServer::reportCountedRefusals);
+}
+
+void PipeServer::setRefusalInterval(int ms)
+{
+    m_refusals = RefusalTally(ms);
+    m_refusalReport.stop();
 }
 
 PipeServer::~PipeServer()
@@ -238,7 +249,9 @@ void PipeServer::disconnectAll()
 void PipeServer::acceptPending()
 {
     QPointer<PipeServer> self(this);
-    while (self && m_listener.isValid()) {
+    // A bounded batch: under a flood of connections the loop still gets its turn (the notifier
+    // wakes again while more wait).
+    for (int taken = 0; taken < kAcceptBatch && self && m_listener.isValid(); ++taken) {
         int error = 0;
         SocketFd socket = AcceptPending(m_listener, &error);
         if (!socket.isValid()) {
@@ -248,10 +261,8 @@ void PipeServer::acceptPending()
         }
         m_acceptStalled = false;
         const auto cred = readPeerCredentials(socket.get());
-        if (!cred) {
-            Q_EMIT clientRefused(QStringLiteral("peer credentials unreadable"));
-            continue;
-        }
+        if (!admit(cred))
+            continue; // closed here, before anything exists for it
         const int id = m_nextId++;
         PipeConnectionPtr connection(new PipeConnection(
             std::move(socket), !m_eol.isEmpty(),
@@ -261,6 +272,34 @@ void PipeServer::acceptPending()
         m_clients.emplace(id, Client{std::move(connection), *cred});
         Q_EMIT clientConnected(id);
     }
+}
+
+bool PipeServer::admit(const std::optional<PeerCredentials> &peer)
+{
+    if (peer && (!m_peerCheck || m_peerCheck(*peer)))
+        return true;
+    const qint64 now = m_clock.elapsed();
+    if (m_refusals.record(peer ? RefusalTally::User(peer->uid) : std::nullopt, now)) {
+        Q_EMIT clientRefused(m_nextId++, peer);
+    } else if (!m_refusalReport.isActive()) {
+        const std::optional<qint64> due = m_refusals.nextDueMs();
+        m_refusalReport.start(int(std::max<qint64>(0, due.value_or(now) - now)));
+    }
+    return false;
+}
+
+void PipeServer::reportCountedRefusals()
+{
+    QPointer<PipeServer> self(this);
+    const qint64 now = m_clock.elapsed();
+    const QDateTime wallNow = QDateTime::currentDateTime();
+    for (const RefusalTally::Count &count : m_refusals.takeDue(now)) {
+        Q_EMIT refusalsCounted({count.user, count.refused, wallNow.addMSecs(count.sinceMs - now)});
+        if (!self)
+            return;
+    }
+    if (const std::optional<qint64> due = m_refusals.nextDueMs())
+        m_refusalReport.start(int(std::max<qint64>(0, *due - now)));
 }
 
 void PipeServer::stallAccepting(int error)

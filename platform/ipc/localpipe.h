@@ -12,25 +12,35 @@
 // Both objects belong to the thread that created them (the main thread in the programs) and raise
 // every signal there. Writes never block and never raise SIGPIPE: a write to a closed peer fails
 // and says so. A peer whose credentials (pid, uid) cannot be read is refused: the client's
-// serverProcessId() is then empty, and the server drops such a connection before
-// clientConnected.
+// serverProcessId() is then empty.
+//
+// The server checks each peer where it accepts the connection: one whose credentials cannot be
+// read, or that the owner's peer check refuses, is closed at once, before anything is made for
+// it, so a flood of refused connections costs little and leaves nothing behind. Refusals are
+// told per peer user: the first on its own (clientRefused), those that follow counted and told
+// at most once per refusal interval (refusalsCounted).
 //
 // The server stands up to its clients: a client that leaves more than kMaxUnsentBytes unread is
 // dropped at the next write to it (clientDropped says why), and when a connection cannot be
 // accepted (out of descriptors) the server says so once (acceptStalled) and tries again every
-// kAcceptRetryMs instead of waking at once, until connections are taken again.
+// kAcceptRetryMs instead of waking at once, until connections are taken again. It accepts at
+// most kAcceptBatch connections before the event loop has its turn again.
 
 #include "platform/ipc/peercred.h"
 #include "platform/ipc/pipeconnection.h"
+#include "platform/ipc/refusaltally.h"
 #include "platform/ipc/unixsocket.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +104,18 @@ class PipeServer : public QObject
 public:
     static constexpr qsizetype kMaxUnsentBytes = 4 * 1024 * 1024;
     static constexpr int kAcceptRetryMs = 200;
+    static constexpr int kAcceptBatch = 64;
+
+    // Whether a connecting peer may be served.
+    using PeerCheck = std::function<bool(const PeerCredentials &peer)>;
+
+    // Further refusals of one peer user, counted since the line about it.
+    struct RefusalCount
+    {
+        std::optional<uint> uid; // nothing: peers whose credentials could not be read
+        qint64 refused = 0;
+        QDateTime since; // the first one counted
+    };
 
     explicit PipeServer(QObject *parent = nullptr);
     ~PipeServer() override;
@@ -101,6 +123,11 @@ public:
     // Applies to connections made afterwards.
     void setEol(const QString &eol) { m_eol = eol; }
     QString eol() const { return m_eol; }
+    // Applies to connections accepted afterwards; without one every peer whose credentials can
+    // be read is served.
+    void setPeerCheck(PeerCheck check) { m_peerCheck = std::move(check); }
+    // How often counted refusals of one user are told at most; RefusalTally's interval by default.
+    void setRefusalInterval(int ms);
 
     // False, with the reason (and its errno value in code), when the name cannot be had.
     bool listen(const QString &name, QString *error = nullptr, int *code = nullptr);
@@ -128,8 +155,12 @@ Q_SIGNALS:
     void clientConnected(int id);
     void dataIn(int id, const QByteArray &bytes, bool eol);
     void clientDisconnected(int id);
-    // A connection dropped before clientConnected, with the reason.
-    void clientRefused(const QString &reason);
+    // A connection refused before clientConnected, the first of its peer's user for a while: id
+    // is its number (ids of the connections served skip it), peer nothing when the credentials
+    // could not be read.
+    void clientRefused(int id, const std::optional<platform::PeerCredentials> &peer);
+    // Refusals of one user after the one told by clientRefused; at most once per interval a user.
+    void refusalsCounted(const platform::PipeServer::RefusalCount &count);
     // The server ended a connection of a client that misbehaved; clientDisconnected follows.
     void clientDropped(int id, const QString &reason);
     // Connections cannot be accepted for now; once until one is accepted again.
@@ -142,6 +173,9 @@ private:
         PeerCredentials credentials;
     };
     void acceptPending();
+    // Whether the connection may be served; a refusal is told or counted.
+    bool admit(const std::optional<PeerCredentials> &peer);
+    void reportCountedRefusals();
     void stallAccepting(int error);
     void dropClient(int id);
 
@@ -153,6 +187,10 @@ private:
     QString m_eol;
     std::map<int, Client> m_clients;
     int m_nextId = 1;
+    PeerCheck m_peerCheck;
+    RefusalTally m_refusals;
+    QElapsedTimer m_clock; // the tally's time
+    QTimer m_refusalReport;
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ipc/localpipe.h"
+#include "support/fakemaster.h"
 #include "support/qtwait.h"
 
 #include <QDir>
@@ -6,12 +7,15 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::PipeClient;
@@ -488,6 +492,72 @@ TEST_F(PipeTest, OutOfDescriptorsTheServerWaitsAndRecovers)
     EXPECT_TRUE(PumpUntil([&] { return serverIds.size() == 1; }));
     ASSERT_TRUE(client.sendLine(QStringLiteral("after")));
     EXPECT_TRUE(PumpUntil([&] { return serverGot.value(serverIds.value(0)).size() == 1; }));
+}
+
+// A refused peer is closed where it is accepted, with nothing made for it. Its user's first
+// refusal is told with the peer; the others are counted, every one of them, and told once an
+// interval has passed. Under a flood of them a client that may be served still is.
+TEST_F(PipeTest, RefusedPeersAreClosedAtOnceToldOnceAndCountedWhileOthersAreServed)
+{
+    qint64 floodPid = -1;
+    server.setPeerCheck(
+        [&](const platform::PeerCredentials &peer) { return peer.pid != floodPid; });
+    server.setRefusalInterval(200);
+    QList<std::pair<int, std::optional<platform::PeerCredentials>>> told;
+    QList<PipeServer::RefusalCount> counts;
+    QObject::connect(&server, &PipeServer::clientRefused,
+                     [&](int id, const std::optional<platform::PeerCredentials> &peer) {
+                         told.append({id, peer});
+                     });
+    QObject::connect(&server, &PipeServer::refusalsCounted,
+                     [&](const PipeServer::RefusalCount &count) { counts << count; });
+    const auto countedSoFar = [&] {
+        qint64 sum = 0;
+        for (const PipeServer::RefusalCount &count : std::as_const(counts))
+            sum += count.refused;
+        return sum;
+    };
+    const qsizetype objectsBefore = server.children().size();
+
+    QProcess flood;
+    flood.start(ConnectFloodBin(), {name, QStringLiteral("30")});
+    ASSERT_TRUE(flood.waitForStarted());
+    floodPid = flood.processId();
+    const auto stopFlood = qScopeGuard([&] {
+        flood.kill();
+        flood.waitForFinished();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return countedSoFar() > 1000; }));
+    EXPECT_EQ(server.children().size(), objectsBefore) << "something was made for a refused peer";
+
+    // Connected from another thread: this one runs the server's loop meanwhile.
+    platform::SocketFd own;
+    std::jthread connecting([&] { own = platform::ConnectAbstract(name, 10000, nullptr); });
+    ASSERT_TRUE(PumpUntil([&] { return !serverIds.isEmpty(); }));
+    connecting.join();
+    ASSERT_TRUE(own.isValid());
+    ASSERT_EQ(::write(own.get(), "served\n", 7), 7);
+    ASSERT_TRUE(PumpUntil([&] { return serverGot.value(serverIds.first()).size() == 1; }));
+
+    flood.terminate();
+    ASSERT_TRUE(flood.waitForFinished());
+    const QByteArray output = flood.readAllStandardOutput();
+    const qint64 made = output.mid(output.indexOf('\n') + 1).split(' ').value(0).toLongLong();
+    ASSERT_GT(made, 1000) << output.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return 1 + countedSoFar() == made; }))
+        << made << " made, " << 1 + countedSoFar() << " refused";
+
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_TRUE(told.first().second);
+    EXPECT_EQ(told.first().second->pid, floodPid);
+    EXPECT_EQ(told.first().second->uid, ::getuid());
+    EXPECT_NE(told.first().first, serverIds.first()) << "ids are never shared";
+    EXPECT_GE(counts.size(), 2) << "counted in intervals";
+    for (const PipeServer::RefusalCount &count : std::as_const(counts)) {
+        EXPECT_EQ(count.uid, std::optional<uint>(::getuid()));
+        EXPECT_LE(count.since, QDateTime::currentDateTime());
+    }
+    EXPECT_EQ(server.connectionIds(), serverIds);
 }
 
 TEST(PeerCredentials, OfSocketsAndOthers)

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +200,49 @@ TEST_F(ClipAgentEndToEnd, AProcessOfAnotherUserIsRefusedBeforeWhoAreYou)
     EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.PipeServCAConnected] client ")));
     stranger.kill();
     stranger.waitForFinished();
+}
+
+// Another user's flood of connections: each is refused where the pipe accepts it, the log gets
+// one line for the user and at most one more per interval, and the master's commands and the
+// monitor's own agents are served meanwhile.
+TEST_F(ClipAgentEndToEnd, AnotherUsersConnectionFloodIsRefusedQuietlyWhileAgentsAreServed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString stranger = QStringLiteral(" of user %1 ").arg(nobody->pw_uid);
+    startProgram();
+    QProcess flood;
+    flood.start(ConnectFloodBin(), {QStringLiteral("transfermoncb%1").arg(master.programPid()),
+                                    QStringLiteral("30"), QStringLiteral("nobody")});
+    QByteArray floodOutput;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            floodOutput += flood.readAllStandardOutput();
+            return floodOutput.contains("flooding");
+        },
+        FakeMaster::kWaitMs))
+        << flood.readAllStandardError().toStdString();
+
+    for (int round = 1; round <= 3; ++round) {
+        prepare();
+        ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\""), round))
+            << stubLog().toStdString();
+    }
+    flood.terminate();
+    ASSERT_TRUE(flood.waitForFinished(FakeMaster::kWaitMs));
+    floodOutput += flood.readAllStandardOutput();
+    const qint64 made =
+        floodOutput.mid(floodOutput.indexOf('\n') + 1).split(' ').value(0).toLongLong();
+    EXPECT_GT(made, 1000) << floodOutput.toStdString();
+
+    const QStringList lines = master.logText().split(u'\n');
+    const qsizetype strangerLines = std::count_if(
+        lines.begin(), lines.end(), [&](const QString &line) { return line.contains(stranger); });
+    EXPECT_GE(strangerLines, 1);
+    // The first line, and a count for each interval that passed while the test ran.
+    EXPECT_LE(strangerLines, 4) << made << " connections";
 }
 
 TEST_F(ClipAgentEndToEnd, AKilledMonitorTakesItsAgentAlong)

@@ -103,14 +103,29 @@ TEST_F(ClipAgentServerTest, WhoAreYouComesFirstWithOrWithoutPendingFiles)
     }
 }
 
+// The first refusal of a user gets its line; the next ones are counted into one line.
 TEST_F(ClipAgentServerTest, AProcessOfAnotherUserOrSessionIsRefusedBeforeWhoAreYou)
 {
     peerCheck = [](const platform::PeerCredentials &) { return false; };
-    Agent a(TClipAgentServer::pipeNameFor(kPipeId));
-    a.connect();
-    EXPECT_TRUE(a.gone());
-    EXPECT_TRUE(a.received.isEmpty());
-    EXPECT_TRUE(logged(QStringLiteral("[TFmain.PipeServCAConnected] client ")));
+    server.pipe().setRefusalInterval(100);
+    for (int i = 0; i < 3; ++i) {
+        Agent a(TClipAgentServer::pipeNameFor(kPipeId));
+        a.connect();
+        EXPECT_TRUE(a.gone());
+        EXPECT_TRUE(a.received.isEmpty());
+    }
+    const QString connected = QStringLiteral("[TFmain.PipeServCAConnected] ");
+    const QString user = QString::number(::geteuid());
+    EXPECT_EQ(loggedTimes(connected + QStringLiteral("client ")), 1);
+    EXPECT_TRUE(logged(connected + QStringLiteral("client 1 process %1 of user %2 is not of this "
+                                                  "user and session: disconnected")
+                                       .arg(::getpid())
+                                       .arg(user)))
+        << log.texts().join(u'\n').toStdString();
+    const QString counted = connected + QStringLiteral("2 more clients of user ") + user +
+                            QStringLiteral(" refused since ");
+    ASSERT_TRUE(PumpUntil([&] { return logged(counted); }))
+        << log.texts().join(u'\n').toStdString();
     EXPECT_TRUE(registry.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ipc/localpipe.h"
 #include "platform/system/json.h"
 #include "platform/system/utf8.h"
+#include "support/becomeuser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +25,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -82,9 +81,7 @@ private:
         const QByteArray user = qgetenv("CORVANE_STUBAGENT_USER");
         if (user.isEmpty())
             return true;
-        const passwd *entry = ::getpwnam(user.constData());
-        if (!entry || ::setgroups(0, nullptr) != 0 || ::setgid(entry->pw_gid) != 0 ||
-            ::setuid(entry->pw_uid) != 0) {
+        if (!BecomeUser(user.constData())) {
             log("cannot become " + user);
             return false;
         }
