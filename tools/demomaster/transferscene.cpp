@@ -1,7 +1,7 @@
-// The transfer monitor's scene: several transfers that progress at their own speed; one
-// completes, one fails, one is cancelled, one finds its file in use, one waits, and a
-// drag-and-drop transfer climbs to 90 % and runs there until the user stops it with the row's
-// button.
+// The transfer monitor's scene: several transfers that progress at their own speed; three
+// complete (one of them after waiting in the queue), one fails, one is cancelled, one finds its
+// file in use, and a drag-and-drop transfer climbs to 90 % and runs there until the user stops
+// it with the row's button.
 #include "platform/system/json.h"
 #include "scene.h"
 
