@@ -14,6 +14,7 @@
 //
 //   bench_pipe_bench [--runs=N] [--lines=N] [--load-seconds=S]
 #include "benchreport.h"
+#include "benchtools.h"
 #include "frame/masterlink.h"
 #include "platform/ipc/unixsocket.h"
 #include "support/fakemaster.h"
@@ -66,14 +67,6 @@ qint64 threadCpuNs()
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // --- the reader process ----------------------------------------------------------------------
@@ -304,40 +297,31 @@ double runLoad(bool transfermon, int seconds, const std::vector<QStringList> &ro
     return double(after - before) / double(elapsed);
 }
 
-QString option(const QStringList &arguments, const QString &name, const QString &fallback)
-{
-    const QString prefix = QStringLiteral("--") + name + u'=';
-    for (const QString &argument : arguments)
-        if (argument.startsWith(prefix))
-            return argument.mid(prefix.size());
-    return fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    const QString reader = option(arguments, QStringLiteral("reader"), QString());
+    const QString reader = Option(arguments, QStringLiteral("reader"), QString());
     if (reader == QLatin1String("bare"))
         return runBareReader(
-            option(arguments, QStringLiteral("pipe"), QString()),
-            option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
+            Option(arguments, QStringLiteral("pipe"), QString()),
+            Option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
     if (reader == QLatin1String("link"))
         return runLinkReader(
-            option(arguments, QStringLiteral("pid"), QStringLiteral("0")).toInt(),
-            option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
+            Option(arguments, QStringLiteral("pid"), QStringLiteral("0")).toInt(),
+            Option(arguments, QStringLiteral("lines"), QStringLiteral("0")).toLongLong());
 
-    const int runs = option(arguments, QStringLiteral("runs"), QStringLiteral("5")).toInt();
+    const int runs = Option(arguments, QStringLiteral("runs"), QStringLiteral("5")).toInt();
     // Whole rounds of the 1,000 transfers.
     const qint64 lines =
         std::max<qint64>(
-            1, option(arguments, QStringLiteral("lines"), QStringLiteral("200000")).toLongLong() /
+            1, Option(arguments, QStringLiteral("lines"), QStringLiteral("200000")).toLongLong() /
                    kTransfers) *
         kTransfers;
     const int loadSeconds =
-        option(arguments, QStringLiteral("load-seconds"), QStringLiteral("5")).toInt();
+        Option(arguments, QStringLiteral("load-seconds"), QStringLiteral("5")).toInt();
     std::vector<QByteArray> rounds;
     for (int progress = 0; progress < 100; ++progress)
         rounds.push_back(reportRound(progress));
@@ -355,11 +339,11 @@ int main(int argc, char **argv)
         }
     }
     std::printf("%lld lines a run, %d runs each, medians:\n", static_cast<long long>(lines), runs);
-    PrintComparison("master link (socket, framing, JSON, command table), lines/s", median(link),
-                    "bare QLocalSocket reader framing and decoding the same bytes", median(bare),
+    PrintComparison("master link (socket, framing, JSON, command table), lines/s", Median(link),
+                    "bare QLocalSocket reader framing and decoding the same bytes", Median(bare),
                     "lines/s", "ratio at least 0.5");
-    PrintComparison("the same per second of the reader's main thread on a core", median(linkCpu),
-                    "the bare reader", median(bareCpu), "lines/s", "ratio at least 0.5");
+    PrintComparison("the same per second of the reader's main thread on a core", Median(linkCpu),
+                    "the bare reader", Median(bareCpu), "lines/s", "ratio at least 0.5");
 
     std::vector<QStringList> roundLines;
     for (const QByteArray &round : rounds)

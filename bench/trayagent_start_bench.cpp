@@ -3,6 +3,7 @@
 // itself the same way (bench/startup/traybare.cpp). Both run against the fake master, in turns,
 // on a private X server and session bus when Xvfb and dbus-daemon are there (offscreen
 // otherwise); the figures are medians.
+#include "benchtools.h"
 #include "support/fakemaster.h"
 #include "support/privatebus.h"
 #include "support/xvfbdisplay.h"
@@ -27,19 +28,6 @@ struct Sample
     double privateKb = 0;
 };
 
-// A field of /proc/<pid>/status in kB.
-double StatusKb(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
 std::optional<Sample> StartOnce(const QString &program, const QStringList &environment)
 {
     FakeMaster master;
@@ -61,12 +49,6 @@ std::optional<Sample> StartOnce(const QString &program, const QStringList &envir
     return sample;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,8 +60,8 @@ int main(int argc, char **argv)
     QString where = QStringLiteral("offscreen");
     if (XvfbDisplay::toolsAvailable() && PrivateSessionBus::toolsAvailable() && display.start() &&
         bus.start()) {
-        environment = {"DISPLAY", display.display(), "QT_QPA_PLATFORM", "xcb",
-                       "DBUS_SESSION_BUS_ADDRESS", bus.address()};
+        environment = {"DISPLAY", display.display(),          "QT_QPA_PLATFORM",
+                       "xcb",     "DBUS_SESSION_BUS_ADDRESS", bus.address()};
         where = QStringLiteral("Xvfb, private session bus, no tray host");
     }
     const QString reference = QStringLiteral(TRAYBARE_BIN);
