@@ -540,7 +540,7 @@ TEST_F(PipeTest, RefusedPeersAreClosedAtOnceToldOnceAndCountedWhileOthersAreServ
     ASSERT_TRUE(PumpUntil([&] { return serverGot.value(serverIds.first()).size() == 1; }));
 
     flood.terminate();
-    ASSERT_TRUE(flood.waitForFinished());
+    ASSERT_TRUE(PumpUntil([&] { return flood.state() == QProcess::NotRunning; }));
     const QByteArray output = flood.readAllStandardOutput();
     const qint64 made = output.mid(output.indexOf('\n') + 1).split(' ').value(0).toLongLong();
     ASSERT_GT(made, 1000) << output.toStdString();

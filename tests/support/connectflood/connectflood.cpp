@@ -44,8 +44,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "connectflood: cannot become %s\n", argv[3]);
         return 1;
     }
-    std::signal(SIGTERM, stop);
-    std::signal(SIGINT, stop);
+    // Without SA_RESTART: a connect waiting for room in a full queue ends with the signal.
+    struct sigaction action = {};
+    action.sa_handler = stop;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::size_t nameLength = std::min(std::strlen(argv[1]), sizeof(address.sun_path) - 1);
