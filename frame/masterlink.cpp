@@ -171,12 +171,8 @@ SendResult MasterLink::send(const QString &senderTag, const Builder &build)
 
 SendResult MasterLink::send(const SenderLines &lines, const Builder &build)
 {
-    if (!isConnected())
-        ConnectToMasterPipe();
-    if (!isConnected()) {
-        writeLine({lines.notConnected, true});
+    if (!readyToSend(lines))
         return {};
-    }
     QString text;
     try {
         platform::JsonWriter writer;
@@ -188,6 +184,29 @@ SendResult MasterLink::send(const SenderLines &lines, const Builder &build)
         writeLine(lines.buildFailure, currentExceptionText());
         return {};
     }
+    return sendText(lines, text);
+}
+
+SendResult MasterLink::sendWritten(const SenderLines &lines, const QString &message)
+{
+    if (!readyToSend(lines))
+        return {};
+    return sendText(lines, message);
+}
+
+bool MasterLink::readyToSend(const SenderLines &lines)
+{
+    if (!isConnected())
+        ConnectToMasterPipe();
+    if (!isConnected()) {
+        writeLine({lines.notConnected, true});
+        return false;
+    }
+    return true;
+}
+
+SendResult MasterLink::sendText(const SenderLines &lines, const QString &text)
+{
     QString error;
     if (!m_pipe.sendLine(text, &error)) {
         // The master has gone: the caller hears of it, the program goes on, and the next

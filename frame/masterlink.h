@@ -113,6 +113,9 @@ public:
     // first; the refusal's reason goes to the caller. Sent when the line was handed to the pipe.
     SendResult send(const SenderLines &lines, const Builder &build);
     SendResult send(const QString &senderTag, const Builder &build);
+    // The same rule for a message written beforehand (on another thread, say): the whole object
+    // as a JsonWriter wrote it.
+    SendResult sendWritten(const SenderLines &lines, const QString &message);
 
     platform::PipeClient &pipe() { return m_pipe; }
 
@@ -131,6 +134,9 @@ private:
     void setConnected(bool connected);
     void markDisconnected();
     void handleLine(QByteArrayView line);
+    // Connects once when needed; false, with the sender's line, when still not connected.
+    bool readyToSend(const SenderLines &lines);
+    SendResult sendText(const SenderLines &lines, const QString &text);
     std::int32_t masterPid() const;
 
     const MasterLinkConfig m_config;
