@@ -121,12 +121,12 @@ bool TClipboardMirror::SendToRemoteClipboardEvent()
     const std::optional<TClipboardChange> change = ReadClipboardChange(*m_clipboard, m_sleep);
     if (!change)
         return false;
-    // Building and sending fail alike: the routine's one debug line.
+    const std::optional<QString> message = WriteClipboardMessage(*change);
+    if (!message)
+        return false;
+    // Sending fails as building did: the routine's one debug line.
     const frame::LogText failed{kSendTag + QStringLiteral("  EX "), false};
-    return m_master
-        .send({QString(), failed, failed},
-              [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); })
-        .sent;
+    return m_master.sendWritten({QString(), failed, failed}, *message).sent;
 }
 
 void TClipboardMirror::SetClip(const QString &text)

@@ -41,7 +41,7 @@ std::optional<QString> FakeClipboard::text()
     return Clipboard::text();
 }
 
-std::optional<platform::LocalFiles> FakeClipboard::fileList()
+std::optional<platform::FileList> FakeClipboard::fileList()
 {
     if (failingFileListReads > 0) {
         --failingFileListReads;
