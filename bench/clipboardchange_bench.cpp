@@ -45,8 +45,7 @@ void BM_ClipboardChangeToLine(benchmark::State &state)
     clipboard.copyFiles(Files(int(state.range(0))).mid(0, int(state.range(0))));
     for (auto _ : state) {
         const auto change = transfermon::ReadClipboardChange(clipboard, [](int) {});
-        const QByteArray line =
-            transfermon::WriteClipboardMessage(*change).value_or(QString()).toUtf8();
+        const QByteArray line = transfermon::WriteClipboardMessage(*change).value_or(QByteArray());
         g_lineBytes = std::size_t(line.size());
         benchmark::DoNotOptimize(line.data());
     }

@@ -173,25 +173,25 @@ SendResult MasterLink::send(const SenderLines &lines, const Builder &build)
 {
     if (!readyToSend(lines))
         return {};
-    QString text;
+    QByteArray line;
     try {
         platform::JsonWriter writer;
         writer.beginObject();
         build(writer);
         writer.endObject();
-        text = writer.text();
+        line = writer.text().toUtf8();
     } catch (...) {
         writeLine(lines.buildFailure, currentExceptionText());
         return {};
     }
-    return sendText(lines, text);
+    return sendLine(lines, std::move(line));
 }
 
-SendResult MasterLink::sendWritten(const SenderLines &lines, const QString &message)
+SendResult MasterLink::sendWritten(const SenderLines &lines, QByteArray message)
 {
     if (!readyToSend(lines))
         return {};
-    return sendText(lines, message);
+    return sendLine(lines, std::move(message));
 }
 
 bool MasterLink::readyToSend(const SenderLines &lines)
@@ -205,10 +205,11 @@ bool MasterLink::readyToSend(const SenderLines &lines)
     return true;
 }
 
-SendResult MasterLink::sendText(const SenderLines &lines, const QString &text)
+SendResult MasterLink::sendLine(const SenderLines &lines, QByteArray line)
 {
+    line += m_pipe.eol().toUtf8();
     QString error;
-    if (!m_pipe.sendLine(text, &error)) {
+    if (!m_pipe.write(line, &error)) {
         // The master has gone: the caller hears of it, the program goes on, and the next
         // sender reconnects.
         writeLine(lines.sendFailure, error);

@@ -151,8 +151,8 @@ std::optional<TClipboardChange> ReadClipboardChange(platform::Clipboard &clipboa
     }
 }
 
-std::optional<QString> WriteClipboardMessage(const TClipboardChange &change,
-                                             const std::stop_token &stop)
+std::optional<QByteArray> WriteClipboardMessage(const TClipboardChange &change,
+                                                const std::stop_token &stop)
 {
     try {
         platform::JsonWriter writer;
@@ -176,7 +176,7 @@ std::optional<QString> WriteClipboardMessage(const TClipboardChange &change,
             writer.endArray();
         }
         writer.endObject();
-        return writer.text();
+        return writer.text().toUtf8();
     } catch (...) {
         Debug(QStringLiteral("  EX ") + frame::currentExceptionText());
         return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "platform/desktop/clipboard.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -35,11 +36,11 @@ void SleepOnThisThread(int ms);
 std::optional<TClipboardChange> ReadClipboardChange(platform::Clipboard &clipboard,
                                                     const SleepFunction &sleep);
 
-// The message of the change, one JSON object: "command" "CLIPCHANGETXT" and "txt", then
-// "command" "CLIPCHANGE" and "files", as present, each file described as it is written. Nothing
-// when it has nothing to send or a file has gone (the log line written), or once stop is asked
-// for (no line). Any thread.
-std::optional<QString> WriteClipboardMessage(const TClipboardChange &change,
-                                             const std::stop_token &stop = {});
+// The message of the change as it goes to the master, one JSON object in UTF-8: "command"
+// "CLIPCHANGETXT" and "txt", then "command" "CLIPCHANGE" and "files", as present, each file
+// described as it is written. Nothing when it has nothing to send or a file has gone (the log
+// line written), or once stop is asked for (no line). Any thread.
+std::optional<QByteArray> WriteClipboardMessage(const TClipboardChange &change,
+                                                const std::stop_token &stop = {});
 
 } // namespace transfermon

@@ -39,7 +39,7 @@ void TClipboardDescriber::start(Work work, Done done)
     m_threads.push_back(std::make_unique<TSimpleThread>(
         [work = std::move(work), done = std::move(done), runOnMain = m_runOnMain,
          unjoined = std::move(unjoined)](const std::stop_token &stop) {
-            std::optional<QString> message = work(stop);
+            std::optional<QByteArray> message = work(stop);
             if (!message)
                 return;
             runOnMain(

@@ -12,7 +12,7 @@
 
 #include "frame/dispatcher.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <functional>
 #include <memory>
@@ -28,9 +28,9 @@ class TClipboardDescriber
 {
 public:
     // The message, or nothing to send; it returns soon once stop is asked for.
-    using Work = std::function<std::optional<QString>(const std::stop_token &stop)>;
+    using Work = std::function<std::optional<QByteArray>(const std::stop_token &stop)>;
     // Takes the message on the main thread.
-    using Done = std::function<void(QString message)>;
+    using Done = std::function<void(QByteArray message)>;
     // Runs a call on the main thread and waits; false, without running it, once the program is
     // ending or when the stop was asked for before it started (GF_RunOnMainThread).
     using TMainThreadRunner =

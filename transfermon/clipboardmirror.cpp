@@ -131,29 +131,29 @@ bool TClipboardMirror::SendToRemoteClipboardEvent()
             [change = std::move(*change)](const std::stop_token &stop) {
                 return WriteClipboardMessage(change, stop);
             },
-            [this](const QString &message) { ClipboardFilesDescribed(message); });
+            [this](QByteArray message) { ClipboardFilesDescribed(std::move(message)); });
         return false;
     }
-    const std::optional<QString> message = WriteClipboardMessage(*change);
-    return message && SendClipboardMessage(*message);
+    std::optional<QByteArray> message = WriteClipboardMessage(*change);
+    return message && SendClipboardMessage(std::move(*message));
 }
 
-void TClipboardMirror::ClipboardFilesDescribed(const QString &message)
+void TClipboardMirror::ClipboardFilesDescribed(QByteArray message)
 {
     try {
         // Sharing may have been switched off while the files were described.
         if (SharingIsOn())
-            SendClipboardMessage(message);
+            SendClipboardMessage(std::move(message));
     } catch (...) {
         GF_WriteLog(kSendTag + QStringLiteral("  EX ") + frame::currentExceptionText(), false);
     }
 }
 
-bool TClipboardMirror::SendClipboardMessage(const QString &message)
+bool TClipboardMirror::SendClipboardMessage(QByteArray message)
 {
     // Sending fails as building did: the routine's one debug line.
     const frame::LogText failed{kSendTag + QStringLiteral("  EX "), false};
-    return m_master.sendWritten({QString(), failed, failed}, message).sent;
+    return m_master.sendWritten({QString(), failed, failed}, std::move(message)).sent;
 }
 
 void TClipboardMirror::SetClip(const QString &text)

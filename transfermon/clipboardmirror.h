@@ -61,8 +61,8 @@ private:
     void ClipboardContentRead();
     void ClipboardReadGivenUp(const QString &reason);
     // The message of a change whose files were described.
-    void ClipboardFilesDescribed(const QString &message);
-    bool SendClipboardMessage(const QString &message);
+    void ClipboardFilesDescribed(QByteArray message);
+    bool SendClipboardMessage(QByteArray message);
     // GV_ShareClipboard, with a line when it is off.
     static bool SharingIsOn();
     // Development run mode: the master's pid from "ini_pid.ini", and a connection to it.

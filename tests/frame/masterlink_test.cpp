@@ -293,11 +293,11 @@ TEST_F(MasterLinkTest, OnlyARefusedLineGivesTheCallerAReason)
 }
 
 // A message written beforehand goes by the sender's rule too: connected first and announced,
-// one line as written, a refused line marking the link disconnected.
+// one line of its bytes as written, a refused line marking the link disconnected.
 TEST_F(MasterLinkTest, AMessageWrittenBeforehandGoesByTheSameRule)
 {
     const frame::SenderLines lines = frame::SenderLines::standard(QStringLiteral("[T.S]"));
-    const QString message = QString::fromUtf8(abortDdfLine().chopped(2));
+    const QByteArray message = R"({"command":"CLIPCHANGETXT","txt":"café €"})";
     masterPid = 0;
     EXPECT_FALSE(link.sendWritten(lines, message));
     EXPECT_EQ(log.texts(), QStringList{QStringLiteral("[T.S] MasterPipe not connected ")});
@@ -307,7 +307,7 @@ TEST_F(MasterLinkTest, AMessageWrittenBeforehandGoesByTheSameRule)
     EXPECT_TRUE(link.sendWritten(lines, message));
     QLocalSocket *socket = master.accept();
     ASSERT_NE(socket, nullptr);
-    EXPECT_EQ(RawMaster::readLines(socket, 2), kWhoIAm + abortDdfLine());
+    EXPECT_EQ(RawMaster::readLines(socket, 2), kWhoIAm + message + "\r\n");
 
     socket->abort();
     EXPECT_FALSE(link.sendWritten(lines, message));

@@ -46,7 +46,7 @@ protected:
         const auto change = ReadClipboardChange(clipboard, [this](int ms) { sleeps << ms; });
         if (!change)
             return QString();
-        return WriteClipboardMessage(*change).value_or(QString());
+        return QString::fromUtf8(WriteClipboardMessage(*change).value_or(QByteArray()));
     }
 
     static QString fileEntry(const QString &path, int size, const char *lastWrite = "202403051407")

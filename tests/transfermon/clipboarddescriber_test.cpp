@@ -20,14 +20,14 @@ protected:
     // Takes each message, on the main thread.
     TClipboardDescriber::Done take()
     {
-        return [this](const QString &message) {
+        return [this](const QByteArray &message) {
             EXPECT_TRUE(GF_IsMainThread());
-            taken << message;
+            taken << QString::fromUtf8(message);
         };
     }
     static TClipboardDescriber::Work message(const char *text)
     {
-        return [text](const std::stop_token &) { return QString::fromLatin1(text); };
+        return [text](const std::stop_token &) { return QByteArray(text); };
     }
 
     ScopedCoreApp app;
@@ -41,7 +41,7 @@ TEST_F(ClipboardDescriberTest, TheMessageIsTakenOnTheMainThreadAndNothingToSendI
     describer.start(
         [&](const std::stop_token &) {
             worked = true;
-            return std::optional<QString>();
+            return std::optional<QByteArray>();
         },
         take());
     ASSERT_TRUE(WaitUntil([&] { return worked.load(); }));
@@ -59,7 +59,7 @@ TEST_F(ClipboardDescriberTest, ANewerWorkWithdrawsTheOneUnderWay)
     describer.start(
         [&](const std::stop_token &) {
             stuck.pass(); // deaf to the stop, as a call into the file system is
-            return QStringLiteral("older");
+            return QByteArray("older");
         },
         take());
     ASSERT_TRUE(stuck.waitForArrival());
@@ -109,8 +109,8 @@ TEST_F(ClipboardDescriberTest, ItsEndStopsTheWorkOrLeavesItToFinishAlone)
         describer->start(
             [gate, hears = c.hearsTheStop](const std::stop_token &stop) {
                 if (!gate->pass(hears ? stop : std::stop_token()))
-                    return std::optional<QString>();
-                return std::optional<QString>(QStringLiteral("late"));
+                    return std::optional<QByteArray>();
+                return std::optional<QByteArray>(QByteArray("late"));
             },
             take());
         ASSERT_TRUE(gate->waitForArrival()) << c.name;
