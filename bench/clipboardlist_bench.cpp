@@ -145,8 +145,7 @@ int BareParseAndStat(const QByteArray &list)
                 path += line[i];
             }
         }
-        struct stat info
-        {};
+        struct stat info = {};
         if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             ++files;
     }

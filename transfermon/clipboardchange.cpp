@@ -50,12 +50,12 @@ std::optional<platform::FileList> TakeFileList(platform::Clipboard &clipboard,
     return std::nullopt;
 }
 
-// Local time, "yyyymmddhhnn".
+// Local time, "yyyymmddhhnn"; empty for a time no calendar holds, as the toolkit tells it.
 QString LastWriteText(std::time_t seconds)
 {
     std::tm local{};
     if (!localtime_r(&seconds, &local))
-        throw std::runtime_error("a last-write time out of range");
+        return QString();
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min);
@@ -81,8 +81,7 @@ std::optional<int> WriteFiles(platform::JsonWriter &writer, const platform::File
         }
         if (gone)
             return true;
-        struct stat info
-        {};
+        struct stat info = {};
         if (::stat(QFile::encodeName(file.path).constData(), &info) != 0) {
             gone = file.path;
             return true;
