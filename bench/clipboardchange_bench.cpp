@@ -3,7 +3,6 @@
 // the JSON line written. Beside it, the same work done with Qt's own pieces (QMimeData's
 // addresses, QFileInfo, QJsonDocument). Also the line's size.
 #include "benchreport.h"
-#include "platform/system/json.h"
 #include "support/fakeclipboard.h"
 #include "transfermon/clipboardchange.h"
 
@@ -46,11 +45,7 @@ void BM_ClipboardChangeToLine(benchmark::State &state)
     clipboard.copyFiles(Files(int(state.range(0))).mid(0, int(state.range(0))));
     for (auto _ : state) {
         const auto change = transfermon::ReadClipboardChange(clipboard, [](int) {});
-        platform::JsonWriter writer;
-        writer.beginObject();
-        transfermon::WriteClipboardChange(writer, *change);
-        writer.endObject();
-        const QByteArray line = writer.text().toUtf8();
+        const QByteArray line = transfermon::WriteClipboardMessage(*change).value_or(QByteArray());
         g_lineBytes = std::size_t(line.size());
         benchmark::DoNotOptimize(line.data());
     }

@@ -171,25 +171,45 @@ SendResult MasterLink::send(const QString &senderTag, const Builder &build)
 
 SendResult MasterLink::send(const SenderLines &lines, const Builder &build)
 {
-    if (!isConnected())
-        ConnectToMasterPipe();
-    if (!isConnected()) {
-        writeLine({lines.notConnected, true});
+    if (!readyToSend(lines))
         return {};
-    }
-    QString text;
+    QByteArray line;
     try {
         platform::JsonWriter writer;
         writer.beginObject();
         build(writer);
         writer.endObject();
-        text = writer.text();
+        line = writer.text().toUtf8();
     } catch (...) {
         writeLine(lines.buildFailure, currentExceptionText());
         return {};
     }
+    return sendLine(lines, std::move(line));
+}
+
+SendResult MasterLink::sendWritten(const SenderLines &lines, QByteArray message)
+{
+    if (!readyToSend(lines))
+        return {};
+    return sendLine(lines, std::move(message));
+}
+
+bool MasterLink::readyToSend(const SenderLines &lines)
+{
+    if (!isConnected())
+        ConnectToMasterPipe();
+    if (!isConnected()) {
+        writeLine({lines.notConnected, true});
+        return false;
+    }
+    return true;
+}
+
+SendResult MasterLink::sendLine(const SenderLines &lines, QByteArray line)
+{
+    line += m_pipe.eol().toUtf8();
     QString error;
-    if (!m_pipe.sendLine(text, &error)) {
+    if (!m_pipe.write(line, &error)) {
         // The master has gone: the caller hears of it, the program goes on, and the next
         // sender reconnects.
         writeLine(lines.sendFailure, error);

@@ -113,6 +113,10 @@ public:
     // first; the refusal's reason goes to the caller. Sent when the line was handed to the pipe.
     SendResult send(const SenderLines &lines, const Builder &build);
     SendResult send(const QString &senderTag, const Builder &build);
+    // The same rule for a message written beforehand (on another thread, say): the whole object
+    // as a JsonWriter wrote it, in UTF-8. The line end is added to it in place, so that a long
+    // message is not copied once more.
+    SendResult sendWritten(const SenderLines &lines, QByteArray message);
 
     platform::PipeClient &pipe() { return m_pipe; }
 
@@ -131,6 +135,10 @@ private:
     void setConnected(bool connected);
     void markDisconnected();
     void handleLine(QByteArrayView line);
+    // Connects once when needed; false, with the sender's line, when still not connected.
+    bool readyToSend(const SenderLines &lines);
+    // The line's UTF-8 bytes, its line end added, to the pipe.
+    SendResult sendLine(const SenderLines &lines, QByteArray line);
     std::int32_t masterPid() const;
 
     const MasterLinkConfig m_config;

@@ -24,13 +24,16 @@ const QString kUpdateTag = QStringLiteral("[TFmain.WMClipboardUpdate]");
 
 TClipboardMirror::TClipboardMirror(platform::Clipboard *clipboard, frame::MasterLink &master,
                                    TClipAgentServer &agents, const TConnectedIdsOnPipe &registry,
-                                   SleepFunction sleep, QObject *parent)
+                                   SleepFunction sleep,
+                                   TClipboardDescriber::TMainThreadRunner runOnMain,
+                                   QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_master(master)
     , m_agents(agents)
     , m_registry(registry)
     , m_sleep(std::move(sleep))
+    , m_describer(std::move(runOnMain))
 {
     if (!m_clipboard) {
         GF_WriteLog(QStringLiteral("TFmain.FormCreate] - fAddClipboardFormatListener FAILS"),
@@ -55,6 +58,8 @@ bool TClipboardMirror::SharingIsOn()
 void TClipboardMirror::WMClipboardUpdate()
 {
     try {
+        // An older list still being described is of no use now.
+        m_describer.withdraw();
         // The content is read only while it may be sent; the rest follows once it is there.
         if (m_clipboard && SharingIsOn())
             m_clipboard->read();
@@ -118,15 +123,37 @@ bool TClipboardMirror::SendToRemoteClipboardEvent()
     // The clipboard's sender gives up silently.
     if (!m_master.isConnected() && !m_master.ConnectToMasterPipe())
         return false;
-    const std::optional<TClipboardChange> change = ReadClipboardChange(*m_clipboard, m_sleep);
+    std::optional<TClipboardChange> change = ReadClipboardChange(*m_clipboard, m_sleep);
     if (!change)
         return false;
-    // Building and sending fail alike: the routine's one debug line.
+    if (change->files) {
+        m_describer.start(
+            [change = std::move(*change)](const std::stop_token &stop) {
+                return WriteClipboardMessage(change, stop);
+            },
+            [this](QByteArray message) { ClipboardFilesDescribed(std::move(message)); });
+        return false;
+    }
+    std::optional<QByteArray> message = WriteClipboardMessage(*change);
+    return message && SendClipboardMessage(std::move(*message));
+}
+
+void TClipboardMirror::ClipboardFilesDescribed(QByteArray message)
+{
+    try {
+        // Sharing may have been switched off while the files were described.
+        if (SharingIsOn())
+            SendClipboardMessage(std::move(message));
+    } catch (...) {
+        GF_WriteLog(kSendTag + QStringLiteral("  EX ") + frame::currentExceptionText(), false);
+    }
+}
+
+bool TClipboardMirror::SendClipboardMessage(QByteArray message)
+{
+    // Sending fails as building did: the routine's one debug line.
     const frame::LogText failed{kSendTag + QStringLiteral("  EX "), false};
-    return m_master
-        .send({QString(), failed, failed},
-              [&](platform::JsonWriter &writer) { WriteClipboardChange(writer, *change); })
-        .sent;
+    return m_master.sendWritten({QString(), failed, failed}, std::move(message)).sent;
 }
 
 void TClipboardMirror::SetClip(const QString &text)

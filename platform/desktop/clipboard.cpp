@@ -72,14 +72,28 @@ private:
     std::unique_ptr<QMimeData> m_read;         // what the last read gave
 };
 
+// The bytes as read, shared with the content; none without an address list.
+FileList FileListOf(const QMimeData &data)
+{
+    return FileList(data.hasFormat(kUriList) ? data.data(kUriList) : QByteArray());
+}
+
 } // namespace
 
-LocalFiles LocalFilesOf(const QMimeData &data)
+bool FileList::forEachFile(const std::function<bool(const LocalFile &)> &each) const
 {
-    LocalFiles files;
-    if (!data.hasFormat(kUriList))
-        return files;
-    for (const QUrl &url : data.urls()) {
+    // Addresses as the toolkit reads them from a list: one a line, blanks around it dropped,
+    // and the trailing NUL some senders add.
+    QByteArrayView rest(m_addresses);
+    if (rest.endsWith('\0'))
+        rest.chop(1);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = rest.first(end < 0 ? rest.size() : end).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.isEmpty())
+            continue;
+        const QUrl url = QUrl::fromEncoded(QByteArray::fromRawData(line.data(), line.size()));
         if (!url.isLocalFile())
             continue;
         // The name's bytes, not the address read as UTF-8: a name is bytes in the local file-name
@@ -89,12 +103,16 @@ LocalFiles LocalFilesOf(const QMimeData &data)
         const QString name = QFile::decodeName(bytes);
         // As a local file's address names it: on another host, "//host/path".
         const QString host = url.host().isEmpty() ? QString() : QStringLiteral("//") + url.host();
-        if (QFile::encodeName(name) == bytes)
-            files.paths += host + name;
-        else
-            files.notText += host + encodedPath;
+        const bool isText = QFile::encodeName(name) == bytes;
+        if (!each({host + (isText ? name : encodedPath), isText}))
+            return false;
     }
-    return files;
+    return true;
+}
+
+bool FileList::hasFiles() const
+{
+    return !forEachFile([](const LocalFile &) { return false; });
 }
 
 bool Clipboard::hasFormat(const QString &mimeType)
@@ -121,15 +139,15 @@ std::optional<QString> Clipboard::text()
 bool Clipboard::hasFileList()
 {
     const QMimeData *data = content();
-    return data && !LocalFilesOf(*data).isEmpty();
+    return data && FileListOf(*data).hasFiles();
 }
 
-std::optional<LocalFiles> Clipboard::fileList()
+std::optional<FileList> Clipboard::fileList()
 {
     const QMimeData *data = content();
     if (!data)
         return std::nullopt;
-    return LocalFilesOf(*data);
+    return FileListOf(*data);
 }
 
 bool Clipboard::setRemoteText(const QString &text, QString *error)

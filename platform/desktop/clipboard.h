@@ -10,15 +10,17 @@
 // readings answer nothing; a read asked for while one runs replaces it. Elsewhere the content is
 // the toolkit's own and is read at once. A content that cannot be read reads as nothing. A file
 // list is a "text/uri-list" with at least one local file:// address; an address list without
-// one (a browser's links) is no file list, and its other addresses are not files.
+// one (a browser's links) is no file list, and its other addresses are not files. A file list is
+// handed on as the clipboard holds it and read as it is walked (FileList).
 //
 // The system clipboard sees changes made by any program while the program's windows are hidden.
 // Tests derive from Clipboard with a content of their own. Main thread only.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,19 +31,37 @@ namespace platform {
 // The format that marks text the program put on the clipboard for the remote side.
 inline constexpr char kRemoteMarkerMimeType[] = "application/x-corvaneremote-dataobject";
 
-// The local files of an address list, in their order. A file's name is read with the local
-// file-name encoding; a name that is no text in it (bytes of another encoding) cannot be told to
-// anyone as text, and such a file is listed apart, by its percent-encoded path.
-struct LocalFiles
+// One local file of an address list. A file's name is read with the local file-name encoding; a
+// name that is no text in it (bytes of another encoding) cannot be told to anyone as text: such a
+// file is given by its percent-encoded path, with isText false. On another host the path is
+// "//host/path", as the address names it.
+struct LocalFile
 {
-    QStringList paths;
-    QStringList notText;
-    bool isEmpty() const { return paths.isEmpty() && notText.isEmpty(); }
-    bool operator==(const LocalFiles &) const = default;
+    QString path;
+    bool isText = true;
 };
 
-// Empty when data has no address list or it lists no local file.
-LocalFiles LocalFilesOf(const QMimeData &data);
+// A copied file list: the address list ("text/uri-list") as the clipboard holds it, its bytes
+// shared, not copied. Its local files are read from it while it is walked, one address at a
+// time, so that a long list is never parsed into a whole list of its own. A plain value: a copy
+// may be walked on any thread.
+class FileList
+{
+public:
+    FileList() = default;
+    explicit FileList(QByteArray addresses)
+        : m_addresses(std::move(addresses))
+    {}
+
+    // Calls each with the local files in their order until each returns false; false when it
+    // did.
+    bool forEachFile(const std::function<bool(const LocalFile &)> &each) const;
+    // Whether any address is a local file; reads up to the first one.
+    bool hasFiles() const;
+
+private:
+    QByteArray m_addresses;
+};
 
 class Clipboard : public QObject
 {
@@ -62,8 +82,8 @@ public:
     // Nothing when the content cannot be read now.
     virtual std::optional<QString> text();
     virtual bool hasFileList();
-    // The local files; nothing when the content cannot be read now.
-    virtual std::optional<LocalFiles> fileList();
+    // The address list, not read yet; nothing when the content cannot be read now.
+    virtual std::optional<FileList> fileList();
 
     // Replaces the content by text marked as the remote side's. False, with the reason, when
     // the clipboard refused it.

@@ -1,6 +1,7 @@
 #include "platform/desktop/selectionreader.h"
 
 #include "platform/desktop/clipboard.h"
+#include "platform/desktop/selectioncontent.h"
 #include "platform/desktop/xsession.h"
 
 #include <QList>
@@ -310,13 +311,13 @@ void SelectionReader::Conversation::received(const std::optional<QByteArray> &va
 
 void SelectionReader::Conversation::finish()
 {
-    auto content = std::make_unique<QMimeData>();
+    auto content = std::make_unique<SelectionContent>();
     if (m_hasMarker)
         content->setData(QString::fromLatin1(kRemoteMarkerMimeType), QByteArray());
     if (m_text)
         content->setText(*m_text);
     if (m_addresses)
-        content->setData(QString::fromLatin1(kUriList), *m_addresses);
+        content->setAddressList(*m_addresses);
     endRead();
     m_done(std::move(content));
 }

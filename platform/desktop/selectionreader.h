@@ -2,9 +2,10 @@
 // Reads the desktop's CLIPBOARD selection from whichever X client owns it, over an X connection
 // of its own whose answers arrive through the event loop: the thread never waits on the owner.
 // A read asks the owner for its formats (TARGETS), then for the text and the address list when
-// it offers them (large ones come in INCR pieces), and gives them as a QMimeData: "text/plain"
-// (the text), "text/uri-list" (the address list as sent) and the remote marker's format when
-// offered (its presence is the mark; its data is not read). Other formats are not read.
+// it offers them (large ones come in INCR pieces), and gives them as a QMimeData
+// (selectioncontent.h): "text/plain" (the text), "text/uri-list" (the address list as sent, kept
+// as its bytes) and the remote marker's format when offered (its presence is the mark; its data
+// is not read). Other formats are not read.
 //
 // A read is bounded: an owner that has not given everything within the bound gives a failure
 // instead of the content. One read at a time: a read asked for while one runs starts over with

@@ -292,6 +292,28 @@ TEST_F(MasterLinkTest, OnlyARefusedLineGivesTheCallerAReason)
                            QStringLiteral("[T.S] build ex no id")}));
 }
 
+// A message written beforehand goes by the sender's rule too: connected first and announced,
+// one line of its bytes as written, a refused line marking the link disconnected.
+TEST_F(MasterLinkTest, AMessageWrittenBeforehandGoesByTheSameRule)
+{
+    const frame::SenderLines lines = frame::SenderLines::standard(QStringLiteral("[T.S]"));
+    const QByteArray message = R"({"command":"CLIPCHANGETXT","txt":"café €"})";
+    masterPid = 0;
+    EXPECT_FALSE(link.sendWritten(lines, message));
+    EXPECT_EQ(log.texts(), QStringList{QStringLiteral("[T.S] MasterPipe not connected ")});
+
+    masterPid = std::int32_t(::getpid());
+    ASSERT_TRUE(master.listen(masterPid));
+    EXPECT_TRUE(link.sendWritten(lines, message));
+    QLocalSocket *socket = master.accept();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(RawMaster::readLines(socket, 2), kWhoIAm + message + "\r\n");
+
+    socket->abort();
+    EXPECT_FALSE(link.sendWritten(lines, message));
+    EXPECT_FALSE(link.isConnected());
+}
+
 // Pieces handed to the data event as the pipe would: text and the line-end flag.
 struct Piece
 {

@@ -1,4 +1,5 @@
 #include "platform/desktop/clipboard.h"
+#include "support/localfiles.h"
 #include "support/qtprinters.h"
 #include "support/scopedenv.h"
 
@@ -41,13 +42,25 @@ TEST(Clipboard, AFileListIsTheLocalFilesOfAnAddressList)
          {QStringLiteral("/tmp/good.txt")},
          {QStringLiteral("/tmp/caf%E9.txt")}},
         {"a file on another host", "file://host/p%20q\n", {QStringLiteral("//host/p q")}, {}},
+        {"lines ended by LF alone, blanks around them, an empty line",
+         " file:///tmp/a\t\n\n\tfile:///tmp/b \n",
+         {QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")},
+         {}},
+        {"the last line without its end",
+         "file:///tmp/a\r\nfile:///tmp/b",
+         {QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")},
+         {}},
+        {"a sender's trailing NUL",
+         QByteArray("file:///tmp/a\r\nfile:///tmp/b\0", 29),
+         {QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")},
+         {}},
     };
     for (const auto &c : cases) {
         QMimeData data;
         data.setText(QStringLiteral("some text"));
         if (!c.uriList.isEmpty())
             data.setData(QStringLiteral("text/uri-list"), c.uriList);
-        const platform::LocalFiles files = platform::LocalFilesOf(data);
+        const LocalFiles files = LocalFilesOf(data);
         EXPECT_EQ(files.paths, c.files) << c.name;
         EXPECT_EQ(files.notText, c.notText) << c.name;
     }
@@ -81,8 +94,9 @@ TEST(Clipboard, RemoteTextCarriesTheMarkerAndIsSeenAsAChange)
     EXPECT_FALSE(clipboard->hasRemoteMarker());
     EXPECT_FALSE(clipboard->hasText());
     EXPECT_TRUE(clipboard->hasFileList());
-    const platform::LocalFiles one{{QStringLiteral("/tmp/one")}, {}};
-    EXPECT_EQ(clipboard->fileList(), one);
+    const std::optional<platform::FileList> list = clipboard->fileList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(LocalFilesOf(*list), (LocalFiles{{QStringLiteral("/tmp/one")}, {}}));
 }
 
 TEST(Clipboard, NoneWithoutAGuiApplication)

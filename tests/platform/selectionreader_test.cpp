@@ -2,6 +2,7 @@
 // (whole or in pieces) and one that never answers.
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/selectionreader.h"
+#include "support/localfiles.h"
 #include "support/qtprinters.h"
 #include "support/qtwait.h"
 #include "support/scopedenv.h"

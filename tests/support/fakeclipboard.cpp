@@ -1,5 +1,7 @@
 #include "support/fakeclipboard.h"
 
+#include "platform/desktop/selectioncontent.h"
+
 #include <QUrl>
 
 void FakeClipboard::copyText(const QString &text)
@@ -11,13 +13,14 @@ void FakeClipboard::copyText(const QString &text)
 
 void FakeClipboard::copyFiles(const QStringList &paths, const std::optional<QString> &text)
 {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls += QUrl::fromLocalFile(path);
-    data->setUrls(urls);
+    // As a read of another program's copy on X gives it.
+    auto data = std::make_unique<platform::SelectionContent>();
     if (text)
         data->setText(*text);
+    QByteArray addresses;
+    for (const QString &path : paths)
+        addresses += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    data->setAddressList(addresses);
     copy(std::move(data));
 }
 
@@ -41,7 +44,7 @@ std::optional<QString> FakeClipboard::text()
     return Clipboard::text();
 }
 
-std::optional<platform::LocalFiles> FakeClipboard::fileList()
+std::optional<platform::FileList> FakeClipboard::fileList()
 {
     if (failingFileListReads > 0) {
         --failingFileListReads;

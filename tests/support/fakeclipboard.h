@@ -34,7 +34,7 @@ public:
     void giveUpRead(const QString &reason) { Q_EMIT readGivenUp(reason); }
 
     std::optional<QString> text() override;
-    std::optional<platform::LocalFiles> fileList() override;
+    std::optional<platform::FileList> fileList() override;
 
     // How often the program set the content, and what it holds now.
     int programSets = 0;

@@ -2,6 +2,7 @@
 // paste while the program runs hidden, against the fake master over the real pipe.
 #include "support/fakemaster.h"
 #include "support/qtprinters.h"
+#include "support/stallingmount.h"
 #include "support/xclipboardowner.h"
 #include "support/xvfbdisplay.h"
 
@@ -77,6 +78,26 @@ protected:
             return QString();
         return QString::fromUtf8(xclip.readAllStandardOutput());
     }
+    // Another client copies a new empty file, which reaches the master alone.
+    void copyNewFile(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        copy(QUrl::fromLocalFile(path).toEncoded() + "\r\n", QStringLiteral("text/uri-list"));
+        const auto change = master.readCommand(QStringLiteral("CLIPCHANGE"));
+        ASSERT_TRUE(change) << master.programOutput().toStdString();
+        EXPECT_EQ(change->value(QStringLiteral("$.files[0].filename")), path);
+        EXPECT_EQ(change->root().member("files").childCount(), 1);
+    }
+    // A master command that must be handled at once is (the row of a new transfer is made).
+    bool masterIsAnswered(int timeoutMs)
+    {
+        master.sendLine(QStringLiteral(R"({"command":"FILETRANS","idfile":"u1","filename":"/x/u1",)"
+                                       R"("progress":"0","control":"c1","operation":"RECEIVE",)"
+                                       R"("status":"PAUSED","filesize":"4096"})"));
+        return master.waitForLog(QStringLiteral("[TFmain.UpdateRow]"), timeoutMs);
+    }
     void TearDown() override
     {
         for (QProcess &owner : m_owners) {
@@ -114,6 +135,39 @@ TEST_F(ClipboardEndToEnd, CopiedFilesReachTheMasterAsAFileList)
     EXPECT_EQ(change->value(QStringLiteral("$.files[0].type")), QStringLiteral("F"));
     EXPECT_EQ(change->value(QStringLiteral("$.files[0].fSize")), QStringLiteral("5"));
     EXPECT_EQ(change->value(QStringLiteral("$.files[0].lastWrite")).size(), 12);
+}
+
+// A long copied list whose last file is on a mount that has stopped answering: the monitor goes
+// on answering the master and takes a newer copy, and the older list, once the mount answers
+// again, never reaches the master after the newer one.
+TEST_F(ClipboardEndToEnd, AListStuckOnAQuietMountHoldsUpNeitherTheMasterNorANewerCopy)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("mount")));
+    StallingMount mount;
+    if (!mount.mount(folder.filePath(QStringLiteral("mount"))))
+        GTEST_SKIP() << "no FUSE mount here: " << mount.error().toStdString();
+    QByteArray older;
+    for (int i = 0; i < 2000; ++i) {
+        QFile file(folder.filePath(QStringLiteral("older %1.txt").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        older += QUrl::fromLocalFile(file.fileName()).toEncoded() + "\r\n";
+    }
+    older += QUrl::fromLocalFile(mount.stalledPath()).toEncoded() + "\r\n";
+    copy(older, QStringLiteral("text/uri-list"));
+    ASSERT_TRUE(mount.waitForStall());
+
+    // Generous for a program that stays responsive; one that waits on the mount never answers.
+    EXPECT_TRUE(masterIsAnswered(10000));
+    ASSERT_NO_FATAL_FAILURE(copyNewFile(folder.filePath(QStringLiteral("newer.txt"))));
+
+    mount.release();
+    copy("after the quiet mount");
+    ASSERT_TRUE(master.readCommand(QStringLiteral("CLIPCHANGETXT")));
+    const QStringList heard = master.history();
+    EXPECT_EQ(heard.filter(QStringLiteral(R"("command":"CLIPCHANGE")")).size(), 1);
+    EXPECT_TRUE(heard.filter(QStringLiteral("older 0.txt")).isEmpty());
 }
 
 TEST_F(ClipboardEndToEnd, RemoteTextCanBePastedAndIsNotSentBack)
@@ -160,10 +214,7 @@ TEST_F(ClipboardEndToEnd, AnOwnerThatNeverAnswersHoldsUpNeitherTheMasterNorLater
         << hostile.error().toStdString();
     ASSERT_TRUE(PumpUntil([&] { return hostile.requests() > 0; }));
 
-    master.sendLine(QStringLiteral(R"({"command":"FILETRANS","idfile":"u1","filename":"/x/u1",)"
-                                   R"("progress":"0","control":"c1","operation":"RECEIVE",)"
-                                   R"("status":"PAUSED","filesize":"4096"})"));
-    EXPECT_TRUE(master.waitForLog(QStringLiteral("[TFmain.UpdateRow]"), kPromptMs));
+    EXPECT_TRUE(masterIsAnswered(kPromptMs));
     EXPECT_TRUE(master.waitForLog(givenUp)) << master.logText().toStdString();
 
     // Once it has gone, a well-behaved owner's text and files arrive.
@@ -173,14 +224,7 @@ TEST_F(ClipboardEndToEnd, AnOwnerThatNeverAnswersHoldsUpNeitherTheMasterNorLater
     ASSERT_TRUE(text) << master.programOutput().toStdString();
     EXPECT_EQ(text->value(QStringLiteral("$.txt")), QStringLiteral("after the silent owner"));
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("f.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    copy(QUrl::fromLocalFile(path).toEncoded() + "\r\n", QStringLiteral("text/uri-list"));
-    const auto files = master.readCommand(QStringLiteral("CLIPCHANGE"));
-    ASSERT_TRUE(files) << master.programOutput().toStdString();
-    EXPECT_EQ(files->value(QStringLiteral("$.files[0].filename")), path);
+    ASSERT_NO_FATAL_FAILURE(copyNewFile(QDir(dir.path()).filePath(QStringLiteral("f.txt"))));
 
     // QUIT ends it promptly while a silent owner keeps taking the clipboard.
     ASSERT_TRUE(hostile.ignore(x.display(), std::chrono::milliseconds(200)));

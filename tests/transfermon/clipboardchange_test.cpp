@@ -1,4 +1,3 @@
-#include "platform/system/json.h"
 #include "support/fakeclipboard.h"
 #include "support/qtprinters.h"
 #include "support/scopedenv.h"
@@ -47,11 +46,7 @@ protected:
         const auto change = ReadClipboardChange(clipboard, [this](int ms) { sleeps << ms; });
         if (!change)
             return QString();
-        platform::JsonWriter writer;
-        writer.beginObject();
-        WriteClipboardChange(writer, *change);
-        writer.endObject();
-        return writer.text();
+        return QString::fromUtf8(WriteClipboardMessage(*change).value_or(QByteArray()));
     }
 
     static QString fileEntry(const QString &path, int size, const char *lastWrite = "202403051407")

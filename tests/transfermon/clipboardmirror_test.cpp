@@ -2,6 +2,7 @@
 #include "frame/masterlink.h"
 #include "support/fakeclipboard.h"
 #include "support/fakemaster.h"
+#include "support/gate.h"
 #include "support/inprocessagent.h"
 #include "support/qtprinters.h"
 #include "support/testlog.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,9 +76,25 @@ protected:
     TConnectedIdsOnPipe registry;
     std::unique_ptr<TFileClipBoardReceived> files;
     TClipAgentServer server{link, registry, files};
+    // Hands each described list's message to the main thread; the next one waits at the gate
+    // given first.
+    TClipboardDescriber::TMainThreadRunner runner()
+    {
+        return [this](const std::function<void()> &fn, const std::stop_token &stop) {
+            if (Gate *gate = holdNext.exchange(nullptr))
+                gate->pass(stop);
+            const bool ran = GF_RunOnMainThread(fn, stop);
+            ++handedOver;
+            return ran;
+        };
+    }
+
     FakeClipboard clipboard;
     QList<int> sleeps;
-    TClipboardMirror mirror{&clipboard, link, server, registry, [this](int ms) { sleeps << ms; }};
+    std::atomic<Gate *> holdNext{nullptr};
+    std::atomic<int> handedOver{0};
+    TClipboardMirror mirror{&clipboard, link, server, registry, [this](int ms) { sleeps << ms; },
+                            runner()};
 };
 
 TEST_F(ClipboardMirrorTest, EachChangeOfTheUserReachesTheMaster)
@@ -144,6 +162,50 @@ TEST_F(ClipboardMirrorTest, AChangeGoesOnlyOnceItsContentIsReadAndSharingIsStill
     clipboard.answerRead();
     EXPECT_TRUE(nextMessage().contains(QStringLiteral("last")));
     EXPECT_EQ(master.history().filter(QStringLiteral("CLIPCHANGETXT")).size(), 2);
+}
+
+// A list's message goes once its files are described, unless a newer change came meanwhile or
+// sharing was switched off: the master never hears of an older list after a newer change.
+TEST_F(ClipboardMirrorTest, ADescribedListGoesOnlyWhileItIsTheLatestChangeAndSharingIsOn)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> meanwhile;
+        QString sent; // what the master hears after the list's change
+    } cases[] = {
+        {"nothing", [] {}, QStringLiteral("CLIPCHANGE")},
+        {"a newer change", [&] { clipboard.copyText(QStringLiteral("newer")); },
+         QStringLiteral(R"({"command":"CLIPCHANGETXT","txt":"newer"})")},
+        {"sharing switched off", [] { GV_ShareClipboard = false; }, QString()},
+    };
+    for (const auto &c : cases) {
+        const QString path = file(c.name);
+        const int handed = handedOver;
+        Gate gate;
+        holdNext = &gate;
+        clipboard.copyFiles({path});
+        ASSERT_TRUE(gate.waitForArrival()) << c.name;
+        c.meanwhile();
+        gate.open();
+        ASSERT_TRUE(PumpUntil([&] { return handedOver > handed; })) << c.name;
+        GV_ShareClipboard = true;
+        // What the master heard before a text copied last.
+        clipboard.copyText(QStringLiteral("last"));
+        QStringList heard;
+        for (QString line = nextMessage(); !line.contains(QStringLiteral(R"("txt":"last")"));
+             line = nextMessage()) {
+            ASSERT_FALSE(line.isEmpty()) << c.name;
+            heard << line;
+        }
+        if (c.sent == QStringLiteral("CLIPCHANGE")) {
+            ASSERT_EQ(heard.size(), 1) << c.name;
+            EXPECT_TRUE(heard.first().contains(path)) << heard.first().toStdString();
+        } else {
+            EXPECT_EQ(heard, c.sent.isEmpty() ? QStringList() : QStringList{c.sent}) << c.name;
+        }
+    }
+    EXPECT_TRUE(log.texts().contains(QStringLiteral("[TFmain.WMClipboardUpdate] sharing is off")));
 }
 
 TEST_F(ClipboardMirrorTest, FilesCopiedWhileAnAgentRunsStopItFirst)
