@@ -19,6 +19,7 @@
 //
 //   bench_clipboardlist_bench [google benchmark switches]
 #include "benchreport.h"
+#include "benchtools.h"
 #include "frame/framevars.h"
 #include "frame/masterlink.h"
 #include "platform/desktop/selectioncontent.h"
@@ -265,24 +266,13 @@ private:
     int m_lineEnds = -1;
 };
 
-long StatusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field))
-            return std::stol(line.substr(std::strlen(field)));
-    }
-    return 0;
-}
-
 // Freed memory back to the system and the high-water mark down to what is resident now; the
 // resident kilobytes then.
-long RestAfterReset()
+double RestAfterReset()
 {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKilobytes("VmRSS:");
+    return StatusKb(::getpid(), "VmRSS:");
 }
 
 struct Figures
@@ -297,7 +287,7 @@ struct Figures
 Figures Measure(const std::function<void()> &start, QSocketNotifier *progress,
                 const std::function<bool()> &done)
 {
-    const long rest = RestAfterReset();
+    const double rest = RestAfterReset();
     QEventLoop loop;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -330,7 +320,7 @@ Figures Measure(const std::function<void()> &start, QSocketNotifier *progress,
     longest = std::max(longest, ended - last);
     using Ms = std::chrono::duration<double, std::milli>;
     return {Ms(ended - began).count(), Ms(longest).count(),
-            double(StatusKilobytes("VmHWM:") - rest) / 1024.0};
+            (StatusKb(::getpid(), "VmHWM:") - rest) / 1024.0};
 }
 
 Figures Median(std::vector<Figures> runs)
