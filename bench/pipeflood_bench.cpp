@@ -20,6 +20,7 @@
 #include "platform/ipc/peercred.h"
 #include "platform/ipc/unixsocket.h"
 #include "support/fakemaster.h"
+#include "support/strangerflood.h"
 #include "transfermon/clipagentserver.h"
 
 #include <QCoreApplication>
@@ -135,26 +136,20 @@ std::optional<RunResult> floodAndProbe(const QString &pipe, qint64 pid, int seco
     clearRefs.close();
     const double before = StatusKb(pid, "VmRSS:");
 
-    QProcess flood;
-    flood.start(ConnectFloodBin(), {pipe, QString::number(seconds), QStringLiteral("nobody")});
+    StrangerFlood flood;
+    if (!flood.start(pipe, seconds, QStringLiteral("nobody")))
+        return std::nullopt;
     std::atomic_bool stop = false;
     std::vector<double> waits;
     int unanswered = 0;
     std::thread probing([&] { probe(pipe, stop, waits, unanswered); });
-    QElapsedTimer clock;
-    clock.start();
     // The fake master's side goes on meanwhile.
-    while (flood.state() != QProcess::NotRunning && clock.elapsed() < (seconds + 10) * 1000LL)
-        pumpFor(50);
+    const qint64 made = flood.waitForEnd((seconds + 10) * 1000);
     stop = true;
     probing.join();
     const double peak = StatusKb(pid, "VmHWM:");
-    flood.kill();
-    flood.waitForFinished();
-    const QByteArray output = flood.readAllStandardOutput();
-    const qint64 made = output.mid(output.indexOf('\n') + 1).split(' ').value(0).toLongLong();
     if (made <= 0 || waits.empty() || before <= 0 || peak <= 0) {
-        std::fprintf(stderr, "the flood run failed: %s\n", output.constData());
+        std::fprintf(stderr, "the flood run failed: %s\n", flood.output().constData());
         return std::nullopt;
     }
     RunResult result;

@@ -282,10 +282,15 @@ bool PipeServer::admit(const std::optional<PeerCredentials> &peer)
     if (m_refusals.record(peer ? RefusalTally::User(peer->uid) : std::nullopt, now)) {
         Q_EMIT clientRefused(m_nextId++, peer);
     } else if (!m_refusalReport.isActive()) {
-        const std::optional<qint64> due = m_refusals.nextDueMs();
-        m_refusalReport.start(int(std::max<qint64>(0, due.value_or(now) - now)));
+        scheduleRefusalReport(now);
     }
     return false;
+}
+
+void PipeServer::scheduleRefusalReport(qint64 now)
+{
+    if (const std::optional<qint64> due = m_refusals.nextDueMs())
+        m_refusalReport.start(int(std::max<qint64>(0, *due - now)));
 }
 
 void PipeServer::reportCountedRefusals()
@@ -298,8 +303,7 @@ void PipeServer::reportCountedRefusals()
         if (!self)
             return;
     }
-    if (const std::optional<qint64> due = m_refusals.nextDueMs())
-        m_refusalReport.start(int(std::max<qint64>(0, *due - now)));
+    scheduleRefusalReport(now);
 }
 
 void PipeServer::stallAccepting(int error)

@@ -176,6 +176,8 @@ private:
     // Whether the connection may be served; a refusal is told or counted.
     bool admit(const std::optional<PeerCredentials> &peer);
     void reportCountedRefusals();
+    // The report of counted refusals at its time, when any are counted.
+    void scheduleRefusalReport(qint64 now);
     void stallAccepting(int error);
     void dropClient(int id);
 

@@ -1,14 +1,12 @@
 #include "platform/ipc/localpipe.h"
-#include "support/fakemaster.h"
 #include "support/qtwait.h"
+#include "support/strangerflood.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QProcess>
-#include <QScopeGuard>
 
 #include <ctime>
 #include <fcntl.h>
@@ -519,14 +517,10 @@ TEST_F(PipeTest, RefusedPeersAreClosedAtOnceToldOnceAndCountedWhileOthersAreServ
     };
     const qsizetype objectsBefore = server.children().size();
 
-    QProcess flood;
-    flood.start(ConnectFloodBin(), {name, QStringLiteral("30")});
-    ASSERT_TRUE(flood.waitForStarted());
+    StrangerFlood flood;
+    ASSERT_TRUE(flood.start(name, 30));
+    // Known before the loop runs, so before the server takes its first connection.
     floodPid = flood.processId();
-    const auto stopFlood = qScopeGuard([&] {
-        flood.kill();
-        flood.waitForFinished();
-    });
     ASSERT_TRUE(PumpUntil([&] { return countedSoFar() > 1000; }));
     EXPECT_EQ(server.children().size(), objectsBefore) << "something was made for a refused peer";
 
@@ -539,11 +533,8 @@ TEST_F(PipeTest, RefusedPeersAreClosedAtOnceToldOnceAndCountedWhileOthersAreServ
     ASSERT_EQ(::write(own.get(), "served\n", 7), 7);
     ASSERT_TRUE(PumpUntil([&] { return serverGot.value(serverIds.first()).size() == 1; }));
 
-    flood.terminate();
-    ASSERT_TRUE(PumpUntil([&] { return flood.state() == QProcess::NotRunning; }));
-    const QByteArray output = flood.readAllStandardOutput();
-    const qint64 made = output.mid(output.indexOf('\n') + 1).split(' ').value(0).toLongLong();
-    ASSERT_GT(made, 1000) << output.toStdString();
+    const qint64 made = flood.stop(10000);
+    ASSERT_GT(made, 1000) << flood.output().toStdString();
     EXPECT_TRUE(PumpUntil([&] { return 1 + countedSoFar() == made; }))
         << made << " made, " << 1 + countedSoFar() << " refused";
 

@@ -43,11 +43,6 @@ inline QString StubClipAgentBin()
 {
     return QStringLiteral(STUBCLIPAGENT_BIN);
 }
-// A stranger that floods a pipe with connections (support/connectflood).
-inline QString ConnectFloodBin()
-{
-    return QStringLiteral(CONNECTFLOOD_BIN);
-}
 inline QString InvitedeskBin()
 {
     return QStringLiteral(INVITEDESK_BIN);

@@ -2,11 +2,11 @@
 // master and the stub agent the program starts, over the real pipes.
 #include "support/fakemaster.h"
 #include "support/qtprinters.h"
+#include "support/strangerflood.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <csignal>
@@ -213,29 +213,18 @@ TEST_F(ClipAgentEndToEnd, AnotherUsersConnectionFloodIsRefusedQuietlyWhileAgents
     ASSERT_NE(nobody, nullptr);
     const QString stranger = QStringLiteral(" of user %1 ").arg(nobody->pw_uid);
     startProgram();
-    QProcess flood;
-    flood.start(ConnectFloodBin(), {QStringLiteral("transfermoncb%1").arg(master.programPid()),
-                                    QStringLiteral("30"), QStringLiteral("nobody")});
-    QByteArray floodOutput;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            floodOutput += flood.readAllStandardOutput();
-            return floodOutput.contains("flooding");
-        },
-        FakeMaster::kWaitMs))
-        << flood.readAllStandardError().toStdString();
+    StrangerFlood flood;
+    ASSERT_TRUE(flood.start(QStringLiteral("transfermoncb%1").arg(master.programPid()), 30,
+                            QStringLiteral("nobody")));
+    ASSERT_TRUE(flood.waitUntilFlooding(FakeMaster::kWaitMs)) << flood.output().toStdString();
 
     for (int round = 1; round <= 3; ++round) {
         prepare();
         ASSERT_TRUE(waitForStub(QStringLiteral("<- {\"command\":\"INFOCLPRD\""), round))
             << stubLog().toStdString();
     }
-    flood.terminate();
-    ASSERT_TRUE(flood.waitForFinished(FakeMaster::kWaitMs));
-    floodOutput += flood.readAllStandardOutput();
-    const qint64 made =
-        floodOutput.mid(floodOutput.indexOf('\n') + 1).split(' ').value(0).toLongLong();
-    EXPECT_GT(made, 1000) << floodOutput.toStdString();
+    const qint64 made = flood.stop(FakeMaster::kWaitMs);
+    EXPECT_GT(made, 1000) << flood.output().toStdString();
 
     const QStringList lines = master.logText().split(u'\n');
     const qsizetype strangerLines = std::count_if(
